@@ -1,0 +1,28 @@
+#pragma once
+// The plan's random source: a 32-bit linear congruential generator seeded
+// with the bit pattern of a single, so every single gives its own sequence.
+#include <cstdint>
+
+namespace flightplan {
+
+class RandomSource {
+public:
+    static constexpr std::uint32_t multiplier = 134775813u;
+    static constexpr std::uint32_t increment = 1u;
+
+    void seed(float value) noexcept;
+
+    // Advances once; returns the top 31 bits of the new state times 2^-31,
+    // exactly (a double holds 31 significant bits without rounding).
+    double nextFraction() noexcept;
+
+    // The largest whole number not greater than x.
+    static double roundDown(double x) noexcept;
+
+    std::uint32_t state() const noexcept { return state_; }
+
+private:
+    std::uint32_t state_ = 0xFFFFFFFFu;
+};
+
+}  // namespace flightplan

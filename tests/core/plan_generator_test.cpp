@@ -1,0 +1,130 @@
+#include "core/plan_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/star_catalogue.h"
+#include "recording_target.h"
+
+namespace flightplan {
+namespace {
+
+using fakes::RecordingTarget;
+
+// The catalogue indices of the waypoint lines a plan writes.
+std::vector<int> waypointIndices(float code, float count) {
+    PlanGenerator generator;
+    RecordingTarget target;
+    generator.seedWithCode(code);
+    generator.writePlan(target, code, count);
+    std::vector<int> indices;
+    for (std::size_t i = 2; i + 3 < target.lines.size(); ++i) {
+        int found = -1;
+        for (int k = 0; k < StarCatalogue::size; ++k)
+            if (target.lines[i] == StarCatalogue::lineAt(k)) found = k;
+        indices.push_back(found);
+    }
+    return indices;
+}
+
+TEST(PlanGenerator, PlanText) {
+    PlanGenerator generator;
+    RecordingTarget target;
+    generator.seedWithCode(1234.0f);
+    generator.writePlan(target, 1234.0f, 2.0f);
+    const std::vector<std::string> expected{
+        "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:",
+        "------------------------------------------------------",
+        std::string(StarCatalogue::lineAt(59)),
+        std::string(StarCatalogue::lineAt(5)),
+        "",
+        "The Generation Code for this Plan is: #",
+        "",
+    };
+    EXPECT_EQ(target.lines, expected);
+    EXPECT_EQ(target.numbers, std::vector<float>{1234.0f});
+}
+
+struct WorkedPlan {
+    float code;
+    float count;
+    std::vector<int> indices;
+};
+
+TEST(PlanGenerator, WorkedPlans) {
+    const WorkedPlan plans[] = {
+        {0.0f, 5, {2, 58, 13, 18, 45}},      // the first draw is 0, equal to the start value, and is drawn again
+        {19.0f, 6, {44, 12, 0, 57, 30, 38}},  // a repeated 57 is drawn again
+        {1234.0f, 5, {59, 5, 33, 18, 4}},
+        {-0.0f, 5, {34, 36, 24, 47, 52}},
+    };
+    for (const auto& plan : plans) {
+        EXPECT_EQ(waypointIndices(plan.code, plan.count), plan.indices)
+            << "code " << plan.code << (std::signbit(plan.code) ? " (negative)" : "");
+    }
+}
+
+TEST(PlanGenerator, NumberOfWaypointLines) {
+    const std::pair<float, std::size_t> counts[] = {{0.0f, 0}, {-3.0f, 0}, {0.99f, 0}, {0.5f, 0},
+                                                    {1.0f, 1}, {2.9f, 2}, {5.0f, 5}, {70.0f, 70}};
+    for (const auto& [count, lines] : counts)
+        EXPECT_EQ(waypointIndices(100.0f, count).size(), lines) << count;
+}
+
+TEST(PlanGenerator, NoRepeatsAndNeverSolFirst) {
+    for (int code = -32768; code <= 32767; code += 97) {
+        const auto indices = waypointIndices(static_cast<float>(code) + 0.25f * (code % 4), 40);
+        ASSERT_EQ(indices.size(), 40u);
+        ASSERT_NE(indices.front(), 0) << code;
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            ASSERT_GE(indices[i], 0);
+            if (i > 0) {
+                ASSERT_NE(indices[i], indices[i - 1]) << code;
+            }
+        }
+    }
+}
+
+TEST(PlanGenerator, SameCodeSamePlan) {
+    EXPECT_EQ(waypointIndices(-777.0f, 300), waypointIndices(-777.0f, 300));
+    EXPECT_NE(waypointIndices(0.0f, 20), waypointIndices(-0.0f, 20));
+}
+
+// Counts the lines a target receives without keeping them.
+struct CountingTarget final : OutputTarget {
+    std::uint64_t lines = 0;
+    void writeText(std::string_view, Site) override {}
+    void writeNumber(float, Site) override {}
+    void endLine(Site) override { ++lines; }
+};
+
+TEST(PlanGenerator, CountsPastTheCounterLimitStop) {
+    for (const float count : {16777216.0f, 1e9f}) {
+        PlanGenerator generator;
+        CountingTarget target;
+        generator.seedWithCode(1.0f);
+        generator.writePlan(target, 1.0f, count);
+        EXPECT_EQ(target.lines, 16777216u + 4u) << count;
+    }
+}
+
+TEST(PlanGenerator, PendingFaultStopsAFilePlanAtTheNextLine) {
+    PlanGenerator generator;
+    RecordingTarget target;
+    target.fileLike = true;
+    resetErrorState();
+    notePendingError(ErrorCode::overflow);
+    try {
+        generator.writePlan(target, 1.0f, 3.0f);
+        FAIL() << "no error raised";
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.code, 6);
+        EXPECT_GT(error.locator, 0u);
+    }
+    EXPECT_EQ(target.lines.size(), 2u);  // the first heading line, then the check
+    resetErrorState();
+}
+
+}  // namespace
+}  // namespace flightplan

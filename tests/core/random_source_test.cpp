@@ -1,0 +1,126 @@
+#include "core/random_source.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <vector>
+
+namespace flightplan {
+namespace {
+
+int indexOf(double fraction) { return static_cast<int>(RandomSource::roundDown(68.0 * fraction)); }
+
+std::vector<int> firstIndices(float seed, int count) {
+    RandomSource random;
+    random.seed(seed);
+    std::vector<int> indices;
+    for (int i = 0; i < count; ++i) indices.push_back(indexOf(random.nextFraction()));
+    return indices;
+}
+
+struct SeedCase {
+    float seed;
+    std::uint32_t state;
+};
+
+TEST(RandomSource, SeedIsTheBitPattern) {
+    const SeedCase cases[] = {{0.0f, 0x00000000}, {-0.0f, 0x80000000}, {1.0f, 0x3F800000},
+                              {-1.0f, 0xBF800000}, {1.5f, 0x3FC00000}, {19.0f, 0x41980000},
+                              {1234.0f, 0x449A4000}, {-1234.0f, 0xC49A4000}, {32767.0f, 0x46FFFE00},
+                              {-32768.0f, 0xC7000000}, {12.5f, 0x41480000}};
+    for (const auto& c : cases) {
+        RandomSource random;
+        random.seed(c.seed);
+        EXPECT_EQ(random.state(), c.state) << c.seed;
+    }
+}
+
+struct StepCase {
+    float seed;
+    std::vector<std::uint32_t> states;
+    std::vector<std::uint32_t> ks;
+    std::vector<int> indices;
+};
+
+TEST(RandomSource, WorkedSequences) {
+    const StepCase cases[] = {
+        {0.0f,
+         {0x00000001, 0x08088406, 0xDC6DAC1F, 0x33DC589C, 0x45DE2B0D, 0xABF18B42},
+         {0, 67387907, 1849087503, 435039310, 586093958, 1442366881},
+         {0, 2, 58, 13, 18, 45}},
+        {1234.0f,
+         {0xE0034001, 0x1518C406, 0x7EBEEC1F, 0x4472989C, 0x11CD6B0D, 0x049DCB42},
+         {1879154688, 176972291, 1063220751, 574180430, 149337478, 38725025},
+         {59, 5, 33, 18, 4, 1}},
+        {1.5f,
+         {0x3EC00001, 0x41C88406, 0xFD2DAC1F, 0xD79C589C},
+         {526385152, 551830019, 2123814415, 1808673870},
+         {16, 17, 67, 57}},
+    };
+    for (const auto& c : cases) {
+        RandomSource random;
+        random.seed(c.seed);
+        for (std::size_t i = 0; i < c.states.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "seed " << c.seed << " draw " << i);
+            const double fraction = random.nextFraction();
+            EXPECT_EQ(random.state(), c.states[i]);
+            EXPECT_EQ(fraction, std::ldexp(static_cast<double>(c.ks[i]), -31));
+            EXPECT_EQ(indexOf(fraction), c.indices[i]);
+        }
+    }
+}
+
+TEST(RandomSource, IndexSequencesOfOtherSeeds) {
+    EXPECT_EQ(firstIndices(19.0f, 6), (std::vector<int>{44, 12, 0, 57, 57, 30}));
+    EXPECT_EQ(firstIndices(-1234.0f, 6), (std::vector<int>{25, 39, 67, 52, 38, 35}));
+    EXPECT_EQ(firstIndices(-0.0f, 6), (std::vector<int>{34, 36, 24, 47, 52, 11}));
+    EXPECT_NE(firstIndices(12.5f, 6), firstIndices(12.0f, 6));
+    EXPECT_NE(firstIndices(12.5f, 6), firstIndices(13.0f, 6));
+}
+
+TEST(RandomSource, UnseededStartAndWrap) {
+    RandomSource random;
+    EXPECT_EQ(random.state(), 0xFFFFFFFFu);
+    EXPECT_EQ(indexOf(random.nextFraction()), 65);
+    EXPECT_EQ(random.state(), 0xF7F77BFCu);
+}
+
+TEST(RandomSource, LargestFractionGives67) {
+    // States 0xFFFFFFFE and 0xFFFFFFFF both hold k = 2^31 - 1.
+    const double largest = std::ldexp(static_cast<double>(0x7FFFFFFFu), -31);
+    EXPECT_EQ(indexOf(largest), 67);
+    EXPECT_LT(68.0 * largest, 68.0);
+}
+
+TEST(RandomSource, IndexEqualsIntegerFormula) {
+    RandomSource random;
+    random.seed(7.25f);
+    for (int i = 0; i < 100000; ++i) {
+        const double fraction = random.nextFraction();
+        const std::uint64_t k = random.state() >> 1;
+        ASSERT_EQ(indexOf(fraction), static_cast<int>((k * 68) >> 31));
+    }
+}
+
+TEST(RandomSource, OppositeSeedsDifferByOneHalf) {
+    RandomSource positive, negative;
+    positive.seed(321.0f);
+    negative.seed(-321.0f);
+    for (int i = 0; i < 1000; ++i) {
+        const double a = positive.nextFraction();
+        const double b = negative.nextFraction();
+        ASSERT_EQ(positive.state() ^ negative.state(), 0x80000000u);
+        ASSERT_EQ(std::fabs(a - b), 0.5);
+    }
+}
+
+TEST(RandomSource, RoundDownGoesTowardMinusInfinity) {
+    EXPECT_EQ(RandomSource::roundDown(2.75), 2.0);
+    EXPECT_EQ(RandomSource::roundDown(-2.25), -3.0);
+    EXPECT_EQ(RandomSource::roundDown(-3.0), -3.0);
+    EXPECT_EQ(RandomSource::roundDown(0.0), 0.0);
+}
+
+}  // namespace
+}  // namespace flightplan

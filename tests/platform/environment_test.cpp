@@ -1,0 +1,26 @@
+#include "platform/environment.h"
+
+#include <gtest/gtest.h>
+
+namespace flightplan::platform {
+namespace {
+
+TEST(EnvironmentSwitch, FirstLetterDecides) {
+    const std::pair<const char*, Switch> cases[] = {
+        {nullptr, Switch::detect}, {"", Switch::detect}, {"T", Switch::yes}, {"true", Switch::yes},
+        {"yes", Switch::yes},      {"Y", Switch::yes},   {"f", Switch::no},  {"No", Switch::no},
+        {"0", Switch::detect},     {" y", Switch::detect}, {"x", Switch::detect},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(switchFromValue(value), expected) << (value ? value : "(unset)");
+}
+
+TEST(EnvironmentSwitch, ReadsTheVariable) {
+    ::setenv("FLIGHTPLAN_TEST_SWITCH", "nope", 1);
+    EXPECT_EQ(environmentSwitch("FLIGHTPLAN_TEST_SWITCH"), Switch::no);
+    ::unsetenv("FLIGHTPLAN_TEST_SWITCH");
+    EXPECT_EQ(environmentSwitch("FLIGHTPLAN_TEST_SWITCH"), Switch::detect);
+}
+
+}  // namespace
+}  // namespace flightplan::platform

@@ -1,0 +1,24 @@
+#pragma once
+// Where a plan goes: the console or an output file channel. Both take the
+// same three operations; a line is one or two writes followed by endLine.
+#include <string_view>
+
+#include "textio/error_state.h"
+
+namespace flightplan {
+
+class OutputTarget {
+public:
+    virtual void writeText(std::string_view text, Site site = std::source_location::current()) = 0;
+    virtual void writeNumber(float value, Site site = std::source_location::current()) = 0;
+    virtual void endLine(Site site = std::source_location::current()) = 0;
+
+    // A file target checks for a pending fault after every plan line; the
+    // console does not.
+    virtual bool checksEachLine() const noexcept { return false; }
+
+protected:
+    ~OutputTarget() = default;
+};
+
+}  // namespace flightplan
