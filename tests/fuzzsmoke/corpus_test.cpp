@@ -1,0 +1,55 @@
+// Every fuzz target's invariant checks over its seed corpus, as ordinary
+// tests, so the checks and the code they cover run in every build, the
+// sanitizer pass included.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "hardening/checks/fuzz_checks.h"
+
+namespace flightplan::hardening {
+namespace {
+
+struct Target {
+    const char* name;
+    Check check;
+};
+
+std::vector<std::filesystem::path> corpus(const std::string& name) {
+    std::vector<std::filesystem::path> files;
+    const auto folder = std::filesystem::path(FLIGHTPLAN_SOURCE_DIR) / "hardening" / "corpus" / name;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    return files;
+}
+
+class Corpus : public ::testing::TestWithParam<Target> {};
+
+TEST_P(Corpus, EveryInputKeepsTheInvariants) {
+    const auto files = corpus(GetParam().name);
+    ASSERT_FALSE(files.empty()) << "no seed inputs for " << GetParam().name;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        try {
+            GetParam().check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        } catch (const InvariantBroken& broken) {
+            ADD_FAILURE() << file.filename() << ": " << broken.what();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, Corpus,
+                         ::testing::Values(Target{"screen_model", checkScreenModel},
+                                           Target{"presenter", checkPresenter},
+                                           Target{"key_decoder", checkKeyDecoder},
+                                           Target{"number", checkNumber},
+                                           Target{"serial_options", checkSerialOptions}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace flightplan::hardening
