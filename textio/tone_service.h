@@ -34,11 +34,12 @@ public:
     // Program start: nothing playing.
     void resetTone() noexcept;
 
-    // Waits while a tone is still playing.
+    // Waits while a tone is still playing; throws platform::Interrupted when
+    // a signal asked the run to end meanwhile.
     void waitTone();
 
-    // Program end: waits for the tone, then lets the output go quiet.
-    void stopTone();
+    // Program end: waits for the tone (cuts it off if a signal ends the run).
+    void stopTone() noexcept;
 
     // A signal ends the run: the tone stops now.
     void silence() noexcept;

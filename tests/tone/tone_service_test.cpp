@@ -1,0 +1,86 @@
+#include "textio/tone_service.h"
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include "platform/signals.h"
+#include "tone/fake_tone.h"
+
+namespace flightplan {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeClock;
+using testing::FakeOutput;
+using Log = std::vector<std::string>;
+
+TEST(BeepTone, PitchLengthAndWaitAreThePcTimerFigures) {
+    EXPECT_NEAR(beepTone.frequencyHz(), 799.7, 0.05);
+    EXPECT_NEAR(std::chrono::duration<double>(beepTone.length).count(), 0.24717, 0.00001);
+    EXPECT_GE(beepDuration, 440ms);
+    EXPECT_LE(beepDuration, 500ms);
+    EXPECT_GT(beepDuration, beepTone.length);
+}
+
+// The program goes on after the same wait whether the tone sounds or not.
+TEST(Beep, StartsTheToneAtOnceAndReturnsAfterTheFixedWait) {
+    for (const bool sounds : {true, false}) {
+        FakeClock clock;
+        FakeOutput output(clock, sounds);
+        ToneService tone(clock, output);
+        tone.resetTone();
+        tone.beep();
+        EXPECT_EQ(clock.sinceStart(), beepDuration) << "sounds " << sounds;
+        EXPECT_EQ(output.log, Log{"play 1492 at 0"});
+        EXPECT_FALSE(tone.playing());
+    }
+}
+
+TEST(Beep, EndWaitsForATonePlayingAndLetsTheOutputFinish) {
+    FakeClock clock;
+    FakeOutput output(clock);
+    ToneService tone(clock, output);
+    tone.beep();
+    tone.stopTone();
+    EXPECT_EQ(output.log, (Log{"play 1492 at 0", "finish at 466866"}));
+    tone.stopTone();  // nothing left to wait for
+    EXPECT_EQ(output.log.size(), 2u);
+}
+
+TEST(Beep, RaisesAPendingErrorAfterTheWaitAtTheCallersSite) {
+    FakeClock clock;
+    FakeOutput output(clock);
+    ToneService tone(clock, output);
+    resetErrorState();
+    notePendingError(ErrorCode::overflow);
+    const Site here;
+    try {
+        tone.beep(here);
+        FAIL() << "no error raised";
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.code, 6);
+        EXPECT_EQ(error.locator, here.locator());
+    }
+    EXPECT_EQ(clock.sinceStart(), beepDuration);
+    EXPECT_EQ(output.log, Log{"play 1492 at 0"});
+    EXPECT_EQ(pendingError(), ErrorCode::none);
+}
+
+TEST(Beep, ASignalDuringTheWaitEndsItAndTheEndCutsTheToneOff) {
+    platform::installSignalHandlers();
+    FakeClock clock;
+    FakeOutput output(clock);
+    ToneService tone(clock, output);
+    clock.onSleep = [&] {
+        clock.time += 10ms;
+        std::raise(SIGTERM);
+    };
+    EXPECT_THROW(tone.beep(), platform::Interrupted);
+    tone.stopTone();
+    EXPECT_EQ(output.log, (Log{"play 1492 at 0", "silence at 10000"}));
+    platform::clearTermination();
+}
+
+}  // namespace
+}  // namespace flightplan
