@@ -32,8 +32,19 @@ struct Program {
 };
 
 // The program's entry: returns the exit status (0 after a complete run, the
-// run-time error's code after a report). A signal that ends the run ends the
-// process with that signal after the end sequence.
-int startUp(int argc, char** argv, const Program& program);
+// run-time error's code after a report, or the command line's answer). A
+// signal that ends the run ends the process with that signal after the end
+// sequence. `version` is what --version shows.
+int startUp(int argc, char** argv, const Program& program, std::string_view version);
+
+// Only the programs are built with their version.
+#ifdef FLIGHTPLAN_VERSION
+inline int startUp(int argc, char** argv, const Program& program) {
+    return startUp(argc, argv, program, FLIGHTPLAN_VERSION);
+}
+#endif
+
+// Program start: no pending error, the tone idle.
+void programStart(RunContext& run);
 
 }  // namespace flightplan
