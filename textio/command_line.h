@@ -1,6 +1,7 @@
 #pragma once
 // The programs' command line: no arguments runs the dialogue; --help and
 // --version answer on standard output; anything else is a usage error.
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -14,5 +15,9 @@ namespace flightplan {
 // only the programs are built with it.
 std::optional<int> handleCommandLine(std::string_view programName, std::string_view version, int argc,
                                      char** argv);
+
+// The same with the two streams given, for tests.
+std::optional<int> handleCommandLine(std::string_view programName, std::string_view version, int argc,
+                                     char** argv, std::FILE* out, std::FILE* err);
 
 }  // namespace flightplan
