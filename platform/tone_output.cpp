@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/alsa_tone.h"
 #include "platform/bell_tone.h"
 #include "platform/speaker_tone.h"
@@ -90,6 +93,12 @@ std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, int terminalFd) {
     }
     if (outputs.empty()) return std::make_unique<Silent>();
     return std::make_unique<FirstThatPlays>(std::move(outputs));
+}
+
+int toneTerminal() noexcept {
+    if (isatty(STDOUT_FILENO)) return STDOUT_FILENO;
+    static const int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    return tty;
 }
 
 }  // namespace flightplan::platform
