@@ -45,6 +45,19 @@ TEST(Signals, EndingSignalsOnlyLeaveANoteUntilTheRunLooks) {
     }
 }
 
+TEST(Signals, ASignalIgnoredAtStartStaysIgnored) {
+    const int status = inChild([] {
+        std::signal(SIGHUP, SIG_IGN);
+        installSignalHandlers();
+        std::raise(SIGHUP);
+        if (pendingTermination() != 0) _exit(30);
+        std::raise(SIGINT);
+        if (pendingTermination() != SIGINT) _exit(31);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // A write to a closed pipe and one past the file-size limit fail with an
 // error number the file channel can report, instead of killing the run.
 TEST(Signals, ClosedPipeAndFileSizeLimitBecomeWriteErrors) {
