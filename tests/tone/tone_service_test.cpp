@@ -84,3 +84,32 @@ TEST(Beep, ASignalDuringTheWaitEndsItAndTheEndCutsTheToneOff) {
 
 }  // namespace
 }  // namespace flightplan
+
+namespace flightplan::platform {
+namespace {
+
+TEST(ToneChoice, ReadFromTheVariable) {
+    struct Case {
+        const char* value;
+        ToneChoice choice;
+    };
+    const Case cases[] = {
+        {nullptr, ToneChoice::automatic}, {"auto", ToneChoice::automatic}, {"speaker", ToneChoice::speaker},
+        {"audio", ToneChoice::audio},     {"bell", ToneChoice::bell},      {"off", ToneChoice::off},
+        {"", ToneChoice::automatic},      {"Off", ToneChoice::automatic},  {"offx", ToneChoice::automatic},
+    };
+    for (const auto& c : cases) EXPECT_EQ(toneChoiceFromValue(c.value), c.choice) << (c.value ? c.value : "unset");
+}
+
+// Without a terminal there is no speaker and no bell: those choices, and off,
+// play nothing.
+TEST(ToneChoice, OutputsThatCannotPlayRefuse) {
+    for (const ToneChoice choice : {ToneChoice::off, ToneChoice::speaker, ToneChoice::bell}) {
+        const auto output = makeToneOutput(choice, -1);
+        EXPECT_FALSE(output->play(Tone{1492, std::chrono::milliseconds{247}}));
+        output->finish();
+    }
+}
+
+}  // namespace
+}  // namespace flightplan::platform
