@@ -2,6 +2,9 @@
 
 #include <csignal>
 
+#include <pty.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/signals.h"
@@ -109,6 +112,20 @@ TEST(ToneChoice, OutputsThatCannotPlayRefuse) {
         EXPECT_FALSE(output->play(Tone{1492, std::chrono::milliseconds{247}}));
         output->finish();
     }
+}
+
+// On a pseudo terminal (not a virtual console) the speaker is missing and the
+// bell rings on the terminal itself.
+TEST(ToneChoice, OnAPseudoTerminalTheBellRings) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    EXPECT_FALSE(makeToneOutput(ToneChoice::speaker, slave)->play(Tone{1492, std::chrono::milliseconds{247}}));
+    EXPECT_TRUE(makeToneOutput(ToneChoice::bell, slave)->play(Tone{1492, std::chrono::milliseconds{247}}));
+    char byte = 0;
+    ASSERT_EQ(read(master, &byte, 1), 1);
+    EXPECT_EQ(byte, '\a');
+    close(slave);
+    close(master);
 }
 
 }  // namespace
