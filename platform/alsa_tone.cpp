@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
 
 namespace flightplan::platform {
 
@@ -97,7 +99,12 @@ public:
             return false;
         }
         stop_ = false;
+        // Signals are for the main thread, whose waits they must cut short.
+        sigset_t all, previous;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &previous);
         player_ = std::thread([this, pcm, samples = squareWave(tone)] { playOut(pcm, samples); });
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         return true;
     }
 
