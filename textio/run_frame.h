@@ -3,6 +3,7 @@
 // run-time error report and the end sequence. A program supplies its main
 // sequence and, if it has files, how to close them.
 #include <source_location>
+#include <string>
 #include <string_view>
 
 #include "textio/error_state.h"
@@ -31,6 +32,16 @@ struct Program {
     void (*closeFiles)();
 };
 
+struct RunOutcome {
+    int status = 0;               // the exit status
+    int signal = 0;               // a signal that ended the run, or 0
+    std::string internalFailure;  // a failure that is no run-time error
+};
+
+// Program start, the main sequence, the report of a run-time error and the
+// end sequence, over a run already composed.
+RunOutcome runProgram(RunContext& run, const Program& program);
+
 // The program's entry: returns the exit status (0 after a complete run, the
 // run-time error's code after a report, or the command line's answer). A
 // signal that ends the run ends the process with that signal after the end
@@ -43,8 +54,5 @@ inline int startUp(int argc, char** argv, const Program& program) {
     return startUp(argc, argv, program, FLIGHTPLAN_VERSION);
 }
 #endif
-
-// Program start: no pending error, the tone idle.
-void programStart(RunContext& run);
 
 }  // namespace flightplan
