@@ -202,8 +202,16 @@ void OutputFile::send(FileChannel& channel, std::string_view bytes, Site site) {
     }
 }
 
+// The common case, kept short: a disk file's bytes that fit in its buffer.
+bool OutputFile::gather(FileChannel& channel, std::string_view bytes, Site site) noexcept {
+    if (channel.kind != ChannelKind::diskFile || !channel.buffer->fits(bytes.size())) return false;
+    channel.buffer->add(bytes, site);
+    return true;
+}
+
 void OutputFile::writeText(FileNumber number, std::string_view text, Site site) {
-    send(channel(number, site), text, site);
+    FileChannel& found = channel(number, site);
+    if (!gather(found, text, site)) send(found, text, site);
 }
 
 void OutputFile::writeNumber(FileNumber number, float value, Site site) {
@@ -213,7 +221,9 @@ void OutputFile::writeNumber(FileNumber number, float value, Site site) {
 
 void OutputFile::endLine(FileNumber number, Site site) {
     FileChannel& found = channel(number, site);
-    platform::throwIfInterrupted();
+    if (gather(found, lineEnd, site)) return;
+    // Disk files look for a signal each time their buffer is written out.
+    if (found.kind != ChannelKind::diskFile) platform::throwIfInterrupted();
     switch (found.kind) {
         case ChannelKind::screen:
             screen_->endLine(site);

@@ -61,6 +61,7 @@ public:
 private:
     FileChannel* find(FileNumber number) noexcept;
     FileChannel& channel(FileNumber number, Site site);
+    static bool gather(FileChannel& channel, std::string_view bytes, Site site) noexcept;
     void send(FileChannel& channel, std::string_view bytes, Site site);
     void closeFirst(Site site);
 

@@ -4,9 +4,9 @@
 // written out can be raised where an immediate write would have failed.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "textio/error_state.h"
 
@@ -21,10 +21,18 @@ public:
 
     // Whether a write of `size` bytes still fits.
     bool fits(std::size_t size) const noexcept {
-        return size_ + size <= capacity && writes_.size() < maxWrites;
+        return size_ + size <= capacity && writeCount_ < maxWrites;
     }
-    void add(std::string_view bytes, Site site);
-    void clear() noexcept;
+    // Only after fits(bytes.size()).
+    void add(std::string_view bytes, Site site) noexcept {
+        std::memcpy(bytes_.get() + size_, bytes.data(), bytes.size());
+        size_ += bytes.size();
+        writes_[writeCount_++] = Write{static_cast<std::uint32_t>(size_), site};
+    }
+    void clear() noexcept {
+        size_ = 0;
+        writeCount_ = 0;
+    }
 
     bool empty() const noexcept { return size_ == 0; }
     std::string_view bytes() const noexcept { return {bytes_.get(), size_}; }
@@ -40,7 +48,8 @@ private:
 
     std::unique_ptr<char[]> bytes_;
     std::size_t size_ = 0;
-    std::vector<Write> writes_;
+    std::unique_ptr<Write[]> writes_;
+    std::size_t writeCount_ = 0;
 };
 
 }  // namespace flightplan

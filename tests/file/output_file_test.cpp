@@ -12,6 +12,7 @@
 #include "fake_file_calls.h"
 #include "platform/signals.h"
 #include "temp_folder.h"
+#include "textio/write_buffer.h"
 #include "tests/core/recording_target.h"
 
 namespace flightplan {
@@ -274,16 +275,30 @@ TEST_F(OutputFileTest, TheEndSequenceWritesOutWhatIsStillBuffered) {
     EXPECT_EQ(contentsOf(path), "kept\r\n");
 }
 
+// A disk file looks for the note when its buffer is written out, other kinds
+// at every line end; either way the file keeps every byte written before.
 TEST_F(OutputFileTest, ASignalEndsTheWriteAndLosesNothingWrittenBefore) {
     const auto path = folder / "signal";
     file.openForOutput(path, 1, 128);
-    file.writeText(1, "before");
+    file.openForOutput("SCRN:", 2, 128);
     platform::installSignalHandlers();
     std::raise(SIGTERM);
-    EXPECT_THROW(file.endLine(1), platform::Interrupted);
+    EXPECT_THROW(file.endLine(2), platform::Interrupted);
+
+    std::string written;
+    const std::string line = "a line of a plan";
+    EXPECT_THROW(
+        for (int i = 0; i < 100000; ++i) {
+            file.writeText(1, line);
+            written += line;
+            file.endLine(1);
+            written += "\r\n";
+        },
+        platform::Interrupted);
     file.closeAllQuietly();
     platform::clearTermination();
-    EXPECT_EQ(contentsOf(path), "before");
+    EXPECT_LT(written.size(), 2 * WriteBuffer::capacity);
+    EXPECT_EQ(contentsOf(path), written);
 }
 
 }  // namespace
