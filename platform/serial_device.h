@@ -35,6 +35,8 @@ enum class SerialOpenFault : std::uint8_t { none, missing, busy };
 enum class SendOutcome : std::uint8_t { sent, stalled, failed };
 
 struct SerialCalls {
+    // Whether the port's device exists at all, asked before anything else.
+    bool (*present)(const std::string& path);
     // Opens for writing without waiting for carrier and without becoming the
     // controlling terminal: the handle, or -1 with the fault.
     int (*open)(const std::string& path, SerialOpenFault* fault);
