@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -30,10 +31,10 @@ constexpr std::array<std::pair<std::uint32_t, speed_t>, 14> speedCodes{{
 
 constexpr std::array<tcflag_t, 4> sizeFlags{CS5, CS6, CS7, CS8};
 
-speed_t speedCode(std::uint32_t speed) noexcept {
+std::optional<speed_t> speedCode(std::uint32_t speed) noexcept {
     for (const auto& [bits, code] : speedCodes)
         if (bits == speed) return code;
-    return B300;
+    return std::nullopt;
 }
 
 tcflag_t parityFlags(Parity parity) noexcept {
@@ -57,24 +58,7 @@ int openPort(const std::string& path, SerialOpenFault* fault) {
 bool configurePort(int handle, const LineSettings& settings) {
     if (!::isatty(handle)) return true;
     termios mode{};
-    if (::tcgetattr(handle, &mode) != 0) return false;
-    // Raw bytes both ways: no output processing (the channel sends its own
-    // CR LF), no echo, no signals from received bytes, no software flow
-    // control (the handshake is on the modem lines).
-    mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
-    if (settings.checkParity) mode.c_iflag |= INPCK;
-    mode.c_oflag &= ~OPOST;
-    mode.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    // CLOCAL: carrier is watched by the handshake, not by the driver; no
-    // CRTSCTS, since RTS is ours to set.
-    mode.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | HUPCL);
-    mode.c_cflag |= CLOCAL | CREAD | sizeFlags.at(settings.dataBits - 5u) | parityFlags(settings.parity);
-    if (settings.stopBits == 2) mode.c_cflag |= CSTOPB;
-    if (settings.hangUpOnClose) mode.c_cflag |= HUPCL;
-    mode.c_cc[VMIN] = 1;
-    mode.c_cc[VTIME] = 0;
-    const speed_t speed = speedCode(settings.speed);
-    if (::cfsetospeed(&mode, speed) != 0 || ::cfsetispeed(&mode, speed) != 0) return false;
+    if (::tcgetattr(handle, &mode) != 0 || !applyLineSettings(mode, settings)) return false;
     if (::tcsetattr(handle, TCSANOW, &mode) != 0) return false;
     ::tcflush(handle, TCIFLUSH);  // nothing received before the open counts
     return true;
@@ -151,6 +135,27 @@ constexpr SerialCalls systemCalls{portPresent, openPort,  configurePort, readPor
                                   tick};
 
 }  // namespace
+
+bool applyLineSettings(termios& mode, const LineSettings& settings) noexcept {
+    const std::optional<speed_t> speed = speedCode(settings.speed);
+    if (!speed || settings.dataBits < 5 || settings.dataBits > 8) return false;
+    // Raw bytes both ways: no output processing (the channel sends its own
+    // CR LF), no echo, no signals from received bytes, no software flow
+    // control (the handshake is on the modem lines).
+    mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
+    if (settings.checkParity) mode.c_iflag |= INPCK;
+    mode.c_oflag &= ~OPOST;
+    mode.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    // CLOCAL: carrier is watched by the handshake, not by the driver; no
+    // CRTSCTS, since RTS is ours to set.
+    mode.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | HUPCL);
+    mode.c_cflag |= CLOCAL | CREAD | sizeFlags[settings.dataBits - 5u] | parityFlags(settings.parity);
+    if (settings.stopBits == 2) mode.c_cflag |= CSTOPB;
+    if (settings.hangUpOnClose) mode.c_cflag |= HUPCL;
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    return ::cfsetospeed(&mode, *speed) == 0 && ::cfsetispeed(&mode, *speed) == 0;
+}
 
 std::string serialBindingFrom(int port, const char* value) {
     if (value == nullptr || *value == '\0') return "/dev/ttyS" + std::to_string(port - 1);

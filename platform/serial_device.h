@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <termios.h>
+
 namespace flightplan::platform {
 
 // Port n (1 to 4) is FLIGHTPLAN_COMn when that is set and not empty, else
@@ -30,6 +32,10 @@ struct ModemLines {
     bool dsr = true;
     bool cd = true;
 };
+
+// Sets the frame, raw mode, CLOCAL and HUPCL in `mode`, keeping its other
+// flags; false for a speed or word length the device cannot have.
+bool applyLineSettings(termios& mode, const LineSettings& settings) noexcept;
 
 enum class SerialOpenFault : std::uint8_t { none, missing, busy };
 enum class SendOutcome : std::uint8_t { sent, stalled, failed };
