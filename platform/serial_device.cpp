@@ -111,18 +111,23 @@ SendOutcome sendByte(int handle, unsigned char byte) {
 }
 
 // The queued bytes leave at the line's own pace; the wait gives up only when
-// the queue stops shrinking for the transmit time-out.
-void drainPort(int handle) {
-    if (!::isatty(handle)) return;
+// the queue stops shrinking for the transmit time-out. What is left then is
+// dropped, so the close does not hang on it.
+bool drainPort(int handle) {
+    if (!::isatty(handle)) return true;
     int before = INT_MAX;
     int queued = 0;
     for (unsigned still = 0; ::ioctl(handle, TIOCOUTQ, &queued) == 0 && queued > 0; before = queued) {
         still = queued < before ? 0 : still + 1;
-        if (still == transmitTimeoutTicks) return;
+        if (still == transmitTimeoutTicks) {
+            ::tcflush(handle, TCOFLUSH);
+            return false;
+        }
         waitOneTick();
         throwIfInterrupted();
     }
     ::tcdrain(handle);
+    return true;
 }
 
 bool portPresent(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
@@ -146,12 +151,12 @@ bool applyLineSettings(termios& mode, const LineSettings& settings) noexcept {
     if (settings.checkParity) mode.c_iflag |= INPCK;
     mode.c_oflag &= ~OPOST;
     mode.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    // CLOCAL: carrier is watched by the handshake, not by the driver; no
-    // CRTSCTS, since RTS is ours to set.
+    // CLOCAL: carrier is watched by the handshake, not by the driver.
     mode.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | HUPCL);
     mode.c_cflag |= CLOCAL | CREAD | sizeFlags[settings.dataBits - 5u] | parityFlags(settings.parity);
     if (settings.stopBits == 2) mode.c_cflag |= CSTOPB;
     if (settings.hangUpOnClose) mode.c_cflag |= HUPCL;
+    if (settings.ctsFlowControl) mode.c_cflag |= CRTSCTS;
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
     return ::cfsetospeed(&mode, *speed) == 0 && ::cfsetispeed(&mode, *speed) == 0;

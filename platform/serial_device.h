@@ -23,6 +23,9 @@ struct LineSettings {
     std::uint8_t stopBits = 2;
     bool checkParity = false;    // parity checking of received bytes
     bool hangUpOnClose = true;   // the device drops DTR when it is closed
+    // The device itself holds each byte back while CTS is off, so bytes
+    // already queued honour the handshake too.
+    bool ctsFlowControl = true;
 };
 
 // CTS, DSR and CD as the device reports them. A device without modem lines
@@ -33,7 +36,7 @@ struct ModemLines {
     bool cd = true;
 };
 
-// Sets the frame, raw mode, CLOCAL and HUPCL in `mode`, keeping its other
+// Sets the frame, raw mode, CLOCAL, CRTSCTS and HUPCL in `mode`, keeping its other
 // flags; false for a speed or word length the device cannot have.
 bool applyLineSettings(termios& mode, const LineSettings& settings) noexcept;
 
@@ -55,8 +58,9 @@ struct SerialCalls {
     // Sends one byte once the device can take it; `stalled` when it takes
     // nothing for the transmit time-out, `failed` on a device error.
     SendOutcome (*send)(int handle, unsigned char byte);
-    // Waits until the bytes handed over have left (bounded like send).
-    void (*drain)(int handle);
+    // Waits until the bytes handed over have left; false (and the rest
+    // dropped) when they stopped leaving for the transmit time-out.
+    bool (*drain)(int handle);
     void (*close)(int handle);
     void (*waitTick)();
 };

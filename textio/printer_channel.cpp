@@ -28,10 +28,11 @@ Printer& printerAt(int printer) { return printers.at(static_cast<std::size_t>(pr
 }
 
 void send(int printer, std::string_view bytes, Site site) {
-    Printer& target = printerAt(printer);
     if (bytes.empty()) return;
-    platform::PrinterFault fault = target.device.open(platform::printerBinding(printer));
-    if (fault == platform::PrinterFault::none) fault = target.device.send(bytes);
+    platform::PrinterDevice& device = printerAt(printer).device;
+    platform::PrinterFault fault = platform::PrinterFault::none;
+    if (!device.isOpen()) fault = device.open(platform::printerBinding(printer));
+    if (fault == platform::PrinterFault::none) fault = device.send(bytes);
     if (fault != platform::PrinterFault::none) raiseFault(fault, site);
 }
 

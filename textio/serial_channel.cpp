@@ -111,17 +111,22 @@ void serialEndLine(SerialChannel& channel, Site site) {
     if (channel.lineFeedAfterReturn) sendByte(port, '\n', site);
 }
 
-void serialClose(SerialChannel& channel, [[maybe_unused]] Site site) {
+void serialClose(SerialChannel& channel, Site site) {
     if (channel.port < 1 || channel.port > serialPortCount) return;
     SerialPortState& port = portAt(channel.port);
     if (!port.inUse) return;
-    // The port is released even when a signal ends the wait for the last
-    // bytes; once the run is ending by a signal, they are not waited for.
-    struct Release {
-        SerialPortState& port;
-        ~Release() { releasePort(port); }
-    } release{port};
-    if (platform::pendingTermination() == 0) calls->drain(port.handle);
+    // The last bytes leave before the lines drop. The port is released even
+    // when a signal ends that wait; once the run is ending by a signal, they
+    // are not waited for.
+    bool drained = true;
+    {
+        struct Release {
+            SerialPortState& port;
+            ~Release() { releasePort(port); }
+        } release{port};
+        if (platform::pendingTermination() == 0) drained = calls->drain(port.handle);
+    }
+    if (!drained) raiseError(ErrorCode::deviceTimeout, site);
 }
 
 void resetSerialPorts(const platform::SerialCalls& use) {

@@ -142,8 +142,9 @@ unsigned handshakeTicks(const SerialOptions& options) noexcept {
 }
 
 platform::LineSettings lineSettings(const SerialOptions& options) noexcept {
-    return {options.speed, options.parity, options.dataBits, options.stopBits, options.checkParity,
-            !options.dtrAfterClose};
+    return {options.speed,       options.parity,          options.dataBits,
+            options.stopBits,    options.checkParity,     !options.dtrAfterClose,
+            options.raiseRts && options.ctsTimeout != 0};
 }
 
 }  // namespace flightplan

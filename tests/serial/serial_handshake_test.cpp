@@ -26,7 +26,8 @@ struct FakePort {
     std::vector<std::pair<bool, bool>> controlLines;  // DTR, RTS as set
     platform::LineSettings settings;
     std::string sent;
-    int opens = 0, closes = 0, drains = 0;
+    bool drains = true;
+    int opens = 0, closes = 0, drained = 0;
     bool isOpen = false;
 };
 
@@ -52,7 +53,10 @@ const platform::SerialCalls fakeCalls{
         if (fake.outcome == platform::SendOutcome::sent) fake.sent += static_cast<char>(byte);
         return fake.outcome;
     },
-    [](int) { ++fake.drains; },
+    [](int) {
+        ++fake.drained;
+        return fake.drains;
+    },
     [](int) {
         ++fake.closes;
         fake.isOpen = false;
@@ -190,7 +194,7 @@ TEST_F(SerialHandshake, CloseSetsTheLinesAndFreesThePort) {
     SerialChannel plain = serialOpen(1, "");
     EXPECT_TRUE(fake.settings.hangUpOnClose);
     serialClose(plain);
-    EXPECT_EQ(fake.drains, 1);
+    EXPECT_EQ(fake.drained, 1);
     EXPECT_EQ(fake.controlLines.back(), std::make_pair(false, false));
 
     SerialChannel keepDtr = serialOpen(1, "9600,N,8,1,DT");
@@ -202,6 +206,17 @@ TEST_F(SerialHandshake, CloseSetsTheLinesAndFreesThePort) {
     serialClose(keepDtr);  // closing twice does nothing more
     EXPECT_EQ(fake.closes, 2);
     EXPECT_EQ(codeOf([&] { serialWrite(keepDtr, "A"); }), 52);
+}
+
+TEST_F(SerialHandshake, BytesThatStopLeavingFailTheClose) {
+    SerialChannel channel = serialOpen(1, "");
+    fake.drains = false;
+    EXPECT_EQ(codeOf([&] { serialClose(channel); }), 24);
+    EXPECT_EQ(fake.closes, 1);
+    EXPECT_EQ(fake.controlLines.back(), std::make_pair(false, false));
+    fake.drains = true;
+    SerialChannel again = serialOpen(1, "");  // free again
+    serialClose(again);
 }
 
 TEST_F(SerialHandshake, TheFrameReachesTheDevice) {

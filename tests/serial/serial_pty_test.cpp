@@ -90,15 +90,15 @@ struct FrameCase {
     const char* options;
     speed_t speed;
     tcflag_t size, parity;
-    bool twoStopBits, hangUp, checkParity;
+    bool twoStopBits, hangUp, checkParity, ctsFlow;
 };
 
 constexpr FrameCase frames[] = {
-    {"", B300, CS7, PARENB, true, true, false},
-    {"9600,N,8,1", B9600, CS8, 0, false, true, false},
-    {"110,O,6", B110, CS6, PARENB | PARODD, false, true, false},
-    {"1200,M,5,2,PE", B1200, CS5, PARENB | PARODD | CMSPAR, true, true, true},
-    {"115200,S,8,,DT", B115200, CS8, PARENB | CMSPAR, true, false, false},
+    {"", B300, CS7, PARENB, true, true, false, true},
+    {"9600,N,8,1", B9600, CS8, 0, false, true, false, true},
+    {"110,O,6,,RS", B110, CS6, PARENB | PARODD, false, true, false, false},
+    {"1200,M,5,2,PE,CS0", B1200, CS5, PARENB | PARODD | CMSPAR, true, true, true, false},
+    {"115200,S,8,,DT,RS,CS500", B115200, CS8, PARENB | CMSPAR, true, false, false, false},
 };
 
 TEST(SerialFrame, TermiosFromTheOptions) {
@@ -116,7 +116,8 @@ TEST(SerialFrame, TermiosFromTheOptions) {
         EXPECT_EQ((mode.c_cflag & CSTOPB) != 0, c.twoStopBits) << c.options;
         EXPECT_EQ((mode.c_cflag & HUPCL) != 0, c.hangUp) << c.options;
         EXPECT_EQ((mode.c_iflag & INPCK) != 0, c.checkParity) << c.options;
-        EXPECT_EQ(mode.c_cflag & (CLOCAL | CREAD | CRTSCTS), tcflag_t{CLOCAL | CREAD}) << c.options;
+        EXPECT_EQ(mode.c_cflag & (CLOCAL | CREAD), tcflag_t{CLOCAL | CREAD}) << c.options;
+        EXPECT_EQ((mode.c_cflag & CRTSCTS) != 0, c.ctsFlow) << c.options;
         EXPECT_EQ(mode.c_oflag & OPOST, 0u) << c.options;  // CR LF go out as sent
         EXPECT_EQ(mode.c_iflag & (IXON | ICRNL), 0u) << c.options;
         EXPECT_EQ(mode.c_lflag & (ECHO | ICANON | ISIG), 0u) << c.options;
