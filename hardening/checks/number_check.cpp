@@ -84,8 +84,8 @@ bool referenceSingle(std::string_view used, float* value) {
     int significant = 0;
     bool started = false;
     for (char& c : text) {
-        if (c == 'd' || c == 'D') c = 'E';
-        if (c == 'e' || c == 'E') break;
+        if (c == 'd' || c == 'D' || c == 'e') c = 'E';
+        if (c == 'E') break;
         if (isDigit(c) && (c != '0' || started)) {
             started = true;
             ++significant;
@@ -139,8 +139,7 @@ void checkRadix(std::string_view typed, const Outcome& outcome) {
     }
     require(outcome.used == at, "radix form used a different number of characters");
     const long expected = (!any || failed) ? 0 : static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
-    require(outcome.stored == static_cast<float>(expected) && !std::signbit(outcome.stored),
-            "radix form read a different value");
+    require(bitsOf(outcome.stored) == bitsOf(static_cast<float>(expected)), "radix form read a different value");
 }
 
 }  // namespace
