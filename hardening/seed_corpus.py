@@ -124,8 +124,39 @@ def serial_seeds():
         yield "options_%02d" % i, text
 
 
+# Line input: settings (1: 40 columns, 2: stream keys, 4: a prompt, 8: cursor
+# shown before, 40h: no "? ", 80h: stay on the line), lines written before,
+# prompt length and bytes, typed length (x4 from 128) and bytes, then one byte
+# per field step (odd: number, even: text).
+def line_seeds():
+    def statement(settings, typed, steps, before=2, prompt=b"Enter Filename: "):
+        if len(typed) < 128:
+            length = [len(typed)]
+        else:  # lengths from 512 on count in fours
+            typed = typed + b"x" * (-len(typed) % 4)
+            length = [len(typed) // 4]
+        return [settings, before, len(prompt)] + list(prompt) + length + list(typed) + steps
+
+    NUMBER, TEXT = [1], [0]
+    yield "enter_alone", statement(0, b"\r", NUMBER + TEXT)
+    yield "number_and_comma", statement(0, b"  -12.5  , 7\r", NUMBER * 3)
+    yield "thousands_comma", statement(0, b"1,000\r", NUMBER * 2)
+    yield "radix", statement(2, b"&HFF\n", NUMBER)
+    yield "not_a_number", statement(0, b"abc\r", NUMBER + TEXT)
+    yield "file_names", statement(4, b'  plan.txt  \r', TEXT)
+    yield "quoted_comma", statement(4, b'"a,b"  , c\r', TEXT * 3)
+    yield "open_quote", statement(4, b'"a,b\r', TEXT * 2)
+    yield "comma_field", statement(4, b"a,b\r", TEXT * 2)
+    yield "arrow_in_number", statement(0, b"12\x1b[C3\r", NUMBER * 2)
+    yield "backspace_left_esc", statement(0, b"12\x7f3\x1b[D4\x1b\x1b[A5\r", NUMBER)
+    yield "full_line_40", statement(1, b"7" * 300 + b"\x7f\x7f8\r" + b"x" * 208, NUMBER + TEXT, before=23)
+    yield "wrap_and_erase", statement(5, b"x" * 95 + b"\x7f" * 30 + b"\r", TEXT, before=26)
+    yield "no_question_stay", statement(0xC4, b"5\r", NUMBER, prompt=b"P" * 90)
+    yield "end_without_enter", statement(2, b"42", NUMBER)
+
+
 def extra_seeds():
-    return [("number", number_seeds()), ("serial_options", serial_seeds())]
+    return [("line_input", line_seeds()), ("number", number_seeds()), ("serial_options", serial_seeds())]
 
 
 if __name__ == "__main__":

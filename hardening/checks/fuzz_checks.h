@@ -17,6 +17,9 @@ void checkScreenModel(const std::uint8_t* data, std::size_t size);
 void checkPresenter(const std::uint8_t* data, std::size_t size);
 // The key decoder: any split of the bytes decodes the same; nothing stays open.
 void checkKeyDecoder(const std::uint8_t* data, std::size_t size);
+// Keys decoded from typed bytes, through the line editor and the field steps:
+// the line, the echo on the screen and each field as described.
+void checkLineInput(const std::uint8_t* data, std::size_t size);
 // parseNumber then storeAsSingle and formatSingle: both engines agree, the
 // result is the correctly rounded single within a step, the text is well formed.
 void checkNumber(const std::uint8_t* data, std::size_t size);

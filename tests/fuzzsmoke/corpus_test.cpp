@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, Corpus,
                          ::testing::Values(Target{"screen_model", checkScreenModel},
                                            Target{"presenter", checkPresenter},
                                            Target{"key_decoder", checkKeyDecoder},
+                                           Target{"line_input", checkLineInput},
                                            Target{"number", checkNumber},
                                            Target{"serial_options", checkSerialOptions}),
                          [](const auto& info) { return std::string(info.param.name); });
