@@ -51,12 +51,19 @@ Normal normalize(const Fields& f) {
     return {exponent - shift, f.significand << shift};
 }
 
-// Of two NaN operands the one with the larger significand wins, as on the
-// processor; the result is always quiet.
+bool isQuiet(const Fields& f) { return (f.significand & quietBit) != 0; }
+
+// As on the processor: a quiet NaN wins over a signalling one, otherwise the
+// larger significand (the positive one when they are equal); the result is
+// always quiet.
 Extended propagateNaN(const Fields& a, const Fields& b) {
     const Fields* pick = &a;
     if (!isNaN(a)) pick = &b;
-    else if (isNaN(b) && (b.significand | quietBit) > (a.significand | quietBit)) pick = &b;
+    else if (isNaN(b)) {
+        if (isQuiet(a) != isQuiet(b)) pick = isQuiet(a) ? &a : &b;
+        else if (b.significand != a.significand) pick = b.significand > a.significand ? &b : &a;
+        else if (a.sign) pick = &b;
+    }
     return pack(pick->sign, infinityExponent, pick->significand | quietBit);
 }
 
