@@ -3,77 +3,16 @@
 // create, the device query, truncate, write, close) with each errno of the
 // mapping table. Every run must end with the code's report and exit status
 // and leave the file with every byte the system took before the failure.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <regex>
 #include <string>
 
-#include <stdlib.h>
-
-#include "program_run.h"
+#include "fault_fixture.h"
 
 namespace flightplan::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* planCount = "10000";  // several buffers' worth of plan
-constexpr const char* generationCode = "1234";
-constexpr const char* savedLine = "Flight Plan created Commander.  Saved under: ";
 
-std::string program() {
-    const char* folder = std::getenv("FLIGHTPLAN_BIN_DIR");
-    return std::string(folder ? folder : FLIGHTPLAN_BINARY_DIR "/programs") + "/flightplan-file";
-}
-
-std::string shim() { return FLIGHTPLAN_BINARY_DIR "/hardening/libflightplan_fault_shim.so"; }
-
-std::string contentsOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "flightplan-faults-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// The environment for a run with the shim preloaded; programs built with
-// AddressSanitizer accept a library in front of theirs.
-Environment faultEnvironment(const Folder& folder) {
-    std::string asan = "verify_asan_link_order=0";
-    if (const char* given = std::getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
-    return {{"LD_PRELOAD", shim()},
-            {"ASAN_OPTIONS", asan},
-            {"FLIGHTPLAN_TONE", "off"},
-            {"FLIGHTPLAN_FAULT_LOG", (folder.path() / "faults.log").string()}};
-}
-
-// The plan file of a run without any fault.
-const std::string& completePlan() {
-    static const std::string plan = [] {
-        Folder folder;
-        const auto result = runThroughPipes(program(), std::string("plan.txt\n") + generationCode + "\n" + planCount + "\n",
-                                            faultEnvironment(folder), folder.path().string());
-        EXPECT_EQ(result.exitStatus, 0) << result.output << result.errors;
-        return contentsOf(folder.path() / "plan.txt");
-    }();
-    return plan;
-}
+const std::string& largePlan() { return completePlan(planCount); }
 
 enum class Target {
     newFile,       // plan.txt does not exist yet
@@ -134,25 +73,16 @@ FaultRun runWith(const Fault& fault, const Folder& folder) {
         environment.emplace_back("FLIGHTPLAN_FAULT_PATH", name);
     if (fault.sticky) environment.emplace_back("FLIGHTPLAN_FAULT_STICKY", "1");
     if (fault.shortWrite) environment.emplace_back("FLIGHTPLAN_FAULT_SHORT", "1");
-    run.result = runThroughPipes(program(), name + "\n" + generationCode + "\n" + planCount + "\n", environment,
-                                 folder.path().string());
+    run.result = runThroughPipes(program(), dialogue(name, planCount), environment, folder.path().string());
     run.log = contentsOf(folder.path() / "faults.log");
     return run;
-}
-
-// Bytes the counted descriptors had taken when the first fault came.
-unsigned long long bytesBeforeFault(const std::string& log) {
-    std::smatch match;
-    static const std::regex line(R"(fault \S+ \d+ \d+ (\d+))");
-    if (!std::regex_search(log, match, line)) return 0;
-    return std::stoull(match[1]);
 }
 
 class InjectedFault : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(InjectedFault, EndsWithItsCodeAndKeepsEveryByteWritten) {
     const Fault& fault = GetParam();
-    const std::string& plan = completePlan();
+    const std::string& plan = largePlan();
     ASSERT_GT(plan.size(), 3u * 65536) << "the plan must take several writes";
     Folder folder;
     const FaultRun run = runWith(fault, folder);
@@ -171,9 +101,8 @@ TEST_P(InjectedFault, EndsWithItsCodeAndKeepsEveryByteWritten) {
         return;
     }
     EXPECT_EQ(result.exitStatus, fault.code) << result.output << result.errors;
-    const std::regex report("Error " + std::to_string(fault.code) + " at pgm-ctr: [0-9]+");
-    EXPECT_TRUE(std::regex_search(result.output, report)) << "no report of error " << fault.code << " in:\n"
-                                                          << result.output;
+    EXPECT_TRUE(reportsError(result.output, fault.code)) << "no report of error " << fault.code << " in:\n"
+                                                         << result.output;
     EXPECT_EQ(result.output.find(savedLine), std::string::npos) << "a failed run said it saved the plan";
 
     if (fault.target == Target::device || fault.target == Target::console) return;

@@ -1,0 +1,154 @@
+// flightplan-file sending its plan to "LPT1:" (bound to a file) and "COM1:"
+// (bound to a pseudo terminal) with one device call made to fail: the
+// printer's and the serial port's codes, and the device holding every byte it
+// took before the failure.
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include "fault_fixture.h"
+
+namespace flightplan::testing {
+namespace {
+
+constexpr const char* deviceCount = "100";
+
+// The plan as a serial line gets it without "LF": CR alone ends each line.
+std::string withoutLineFeeds(std::string plan) {
+    std::string out;
+    for (const char c : plan)
+        if (c != '\n') out += c;
+    return out;
+}
+
+// The far end of a pseudo terminal: everything the program sends to it.
+class SerialPeer {
+public:
+    SerialPeer() {
+        if (::openpty(&master_, &slave_, name_, nullptr, nullptr) != 0) std::abort();
+        termios raw{};
+        ::tcgetattr(slave_, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(slave_, TCSANOW, &raw);
+        reader_ = std::thread([this] {
+            char buffer[4096];
+            while (!stop_) {
+                pollfd watch{master_, POLLIN, 0};
+                if (::poll(&watch, 1, 20) <= 0) continue;
+                const ssize_t got = ::read(master_, buffer, sizeof buffer);
+                if (got > 0) received_.append(buffer, static_cast<std::size_t>(got));
+            }
+        });
+    }
+    ~SerialPeer() {
+        stop_ = true;
+        if (reader_.joinable()) reader_.join();
+        ::close(master_);
+        ::close(slave_);
+    }
+    std::string path() const { return name_; }
+    // After the run, with the reader stopped.
+    std::string received() {
+        stop_ = true;
+        if (reader_.joinable()) reader_.join();
+        return received_;
+    }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    char name_[128] = {};
+    std::atomic<bool> stop_{false};
+    std::string received_;
+    std::thread reader_;
+};
+
+struct DeviceFault {
+    const char* device;  // "LPT1:" or "COM1:"
+    const char* call;
+    const char* error;
+    int code;  // 0: the run completes
+    int nth = 1;
+    bool sticky = true;
+};
+
+std::string nameOf(const DeviceFault& f) {
+    return std::string(f.device).substr(0, 4) + "_" + f.call + "_" + f.error + "_" + std::to_string(f.nth);
+}
+
+void PrintTo(const DeviceFault& f, std::ostream* out) { *out << nameOf(f); }
+
+class DeviceFaultTest : public ::testing::TestWithParam<DeviceFault> {};
+
+TEST_P(DeviceFaultTest, EndsWithItsCodeAndKeepsWhatTheDeviceTook) {
+    const DeviceFault& fault = GetParam();
+    const bool serial = std::string(fault.device) == "COM1:";
+    const std::string plan = serial ? withoutLineFeeds(completePlan(deviceCount)) : completePlan(deviceCount);
+    Folder folder;
+    SerialPeer peer;
+    const std::string devicePath = serial ? peer.path() : (folder.path() / "printer.out").string();
+    Environment environment = faultEnvironment(folder);
+    environment.emplace_back(serial ? "FLIGHTPLAN_COM1" : "FLIGHTPLAN_LPT1", devicePath);
+    environment.emplace_back("FLIGHTPLAN_FAULT_CALL", fault.call);
+    environment.emplace_back("FLIGHTPLAN_FAULT_ERRNO", fault.error);
+    environment.emplace_back("FLIGHTPLAN_FAULT_NTH", std::to_string(fault.nth));
+    environment.emplace_back("FLIGHTPLAN_FAULT_PATH", devicePath);
+    if (fault.sticky) environment.emplace_back("FLIGHTPLAN_FAULT_STICKY", "1");
+
+    const auto result = runThroughPipes(program(), dialogue(fault.device, deviceCount), environment,
+                                        folder.path().string(), std::chrono::seconds(60));
+    const std::string log = contentsOf(folder.path() / "faults.log");
+    ASSERT_FALSE(result.timedOut) << "the run hung";
+    ASSERT_FALSE(result.signal) << "the run died of signal " << *result.signal << "\n" << result.errors;
+    ASSERT_NE(log.find("fault " + std::string(fault.call)), std::string::npos)
+        << "the program never made call " << fault.nth << " of " << fault.call << "\n" << result.output;
+    EXPECT_EQ(result.exitStatus, fault.code) << result.output << result.errors;
+    if (fault.code != 0) {
+        EXPECT_TRUE(reportsError(result.output, fault.code)) << result.output;
+        EXPECT_EQ(result.output.find(savedLine), std::string::npos) << "a failed run said it saved the plan";
+    } else {
+        EXPECT_NE(result.output.find(savedLine), std::string::npos) << result.output;
+    }
+
+    const std::string got = serial ? peer.received() : contentsOf(devicePath);
+    EXPECT_EQ(plan.compare(0, got.size(), got), 0) << "the device did not get the start of the plan";
+    const std::string call = fault.call;
+    if (fault.code == 0 || call == "close") {
+        EXPECT_EQ(got.size(), plan.size()) << "the device did not get the whole plan";
+    } else if (call == "write") {
+        EXPECT_EQ(got.size(), bytesBeforeFault(log)) << "bytes the device took before the failure";
+    }
+}
+
+const DeviceFault deviceFaults[] = {
+    // The printer, bound to a file: opened at the first byte.
+    {"LPT1:", "create", "EACCES", 24},
+    {"LPT1:", "create", "ENOENT", 24},
+    {"LPT1:", "create", "ENOSPC", 27},
+    {"LPT1:", "write", "EIO", 57, 4},
+    {"LPT1:", "write", "ENOSPC", 27, 4},
+    {"LPT1:", "close", "EIO", 57},
+    // A status query that fails is no status: the plan is printed.
+    {"LPT1:", "ioctl", "EIO", 0},
+    // The serial port, bound to a pseudo terminal.
+    {"COM1:", "open", "ENOENT", 68},
+    {"COM1:", "open", "EACCES", 68},
+    {"COM1:", "open", "EBUSY", 55},
+    {"COM1:", "tcgetattr", "EIO", 68},
+    {"COM1:", "tcsetattr", "EIO", 68},
+    {"COM1:", "write", "EIO", 57, 50},
+    {"COM1:", "write", "EPIPE", 57, 50},
+    // A line that takes no byte for its transmit time-out.
+    {"COM1:", "write", "EAGAIN", 24, 50},
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceFaultTest, ::testing::ValuesIn(deviceFaults),
+                         [](const auto& info) { return nameOf(info.param); });
+
+}  // namespace
+}  // namespace flightplan::testing

@@ -1,0 +1,93 @@
+#pragma once
+// What the fault tests share: the built program, the preloaded shim and its
+// log, a fresh folder per run, and the plan a run without faults writes.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "program_run.h"
+
+namespace flightplan::testing {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* generationCode = "1234";
+inline constexpr const char* savedLine = "Flight Plan created Commander.  Saved under: ";
+
+inline std::string program() {
+    const char* folder = std::getenv("FLIGHTPLAN_BIN_DIR");
+    return std::string(folder ? folder : FLIGHTPLAN_BINARY_DIR "/programs") + "/flightplan-file";
+}
+
+inline std::string shim() { return FLIGHTPLAN_BINARY_DIR "/hardening/libflightplan_fault_shim.so"; }
+
+inline std::string contentsOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "flightplan-faults-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// The environment for a run with the shim preloaded; programs built with
+// AddressSanitizer accept a library in front of theirs.
+inline Environment faultEnvironment(const Folder& folder) {
+    std::string asan = "verify_asan_link_order=0";
+    if (const char* given = std::getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
+    return {{"LD_PRELOAD", shim()},
+            {"ASAN_OPTIONS", asan},
+            {"FLIGHTPLAN_TONE", "off"},
+            {"FLIGHTPLAN_FAULT_LOG", (folder.path() / "faults.log").string()}};
+}
+
+inline std::string dialogue(const std::string& name, const std::string& count) {
+    return name + "\n" + generationCode + "\n" + count + "\n";
+}
+
+// The plan file of a run without any fault.
+inline const std::string& completePlan(const std::string& count) {
+    static std::map<std::string, std::string> plans;
+    auto found = plans.find(count);
+    if (found != plans.end()) return found->second;
+    Folder folder;
+    const auto result = runThroughPipes(program(), dialogue("plan.txt", count), faultEnvironment(folder),
+                                        folder.path().string());
+    EXPECT_EQ(result.exitStatus, 0) << result.output << result.errors;
+    return plans[count] = contentsOf(folder.path() / "plan.txt");
+}
+
+// Bytes the counted descriptors had taken when the first fault came.
+inline unsigned long long bytesBeforeFault(const std::string& log) {
+    std::smatch match;
+    static const std::regex line(R"(fault \S+ \d+ \d+ (\d+))");
+    if (!std::regex_search(log, match, line)) return 0;
+    return std::stoull(match[1]);
+}
+
+inline bool reportsError(const std::string& output, int code) {
+    return std::regex_search(output, std::regex("Error " + std::to_string(code) + " at pgm-ctr: [0-9]+"));
+}
+
+}  // namespace flightplan::testing
