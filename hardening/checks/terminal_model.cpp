@@ -29,7 +29,7 @@ void TerminalModel::feed(std::string_view bytes) {
         case State::ground:
             if (byte == 0x1B) {
                 state_ = State::escape;
-                sequence_ = "\x1b";
+                sequence_.assign(1, c);
             } else if (byte == '\n') {
                 lineFeed();
             } else if (byte == '\r') {

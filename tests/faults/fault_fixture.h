@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -78,16 +77,22 @@ inline const std::string& completePlan(const std::string& count) {
     return plans[count] = contentsOf(folder.path() / "plan.txt");
 }
 
-// Bytes the counted descriptors had taken when the first fault came.
+// Bytes the counted descriptors had taken when the first fault came: the last
+// field of the log's first line, "fault CALL NTH ERRNO BYTES".
 inline unsigned long long bytesBeforeFault(const std::string& log) {
-    std::smatch match;
-    static const std::regex line(R"(fault \S+ \d+ \d+ (\d+))");
-    if (!std::regex_search(log, match, line)) return 0;
-    return std::stoull(match[1]);
+    const auto end = log.find('\n');
+    const auto last = log.rfind(' ', end);
+    if (log.compare(0, 6, "fault ") != 0 || end == std::string::npos || last == std::string::npos) return 0;
+    return std::stoull(log.substr(last + 1, end - last - 1));
 }
 
+// "Error CODE at pgm-ctr: " and a locator of digits.
 inline bool reportsError(const std::string& output, int code) {
-    return std::regex_search(output, std::regex("Error " + std::to_string(code) + " at pgm-ctr: [0-9]+"));
+    const std::string report = "Error " + std::to_string(code) + " at pgm-ctr: ";
+    const auto at = output.find(report);
+    if (at == std::string::npos) return false;
+    const auto digit = at + report.size();
+    return digit < output.size() && output[digit] >= '0' && output[digit] <= '9';
 }
 
 }  // namespace flightplan::testing
