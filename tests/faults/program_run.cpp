@@ -112,7 +112,8 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& prompt,
         execute(program, environment, folder);
     }
     ::fcntl(master, F_SETFL, O_NONBLOCK);
-    const auto deadline = Clock::now() + limit;
+    const auto started = Clock::now();
+    const auto deadline = started + limit;
     bool typed = false;
     RunResult& result = run.result;
     for (;;) {
@@ -127,7 +128,9 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& prompt,
             readSome(master, result.output);
             if (result.output.size() == before) break;
         }
-        if (!typed && result.output.find(prompt) != std::string::npos) {
+        const bool due = prompt.empty() ? Clock::now() > started + std::chrono::milliseconds(500)
+                                        : result.output.find(prompt) != std::string::npos;
+        if (!typed && due) {
             (void)!::write(master, keys.data(), keys.size());
             typed = true;
         }

@@ -33,7 +33,8 @@ struct TerminalRun {
     termios after{};
 };
 
-// Waits for `prompt` among the terminal's output, then types `keys`.
+// Waits for `prompt` among the terminal's output (an empty one: half a
+// second), then types `keys`.
 TerminalRun runOnTerminal(const std::string& program, const std::string& prompt, const std::string& keys,
                           const Environment& environment, const std::string& folder,
                           std::chrono::seconds limit = std::chrono::seconds(30));
