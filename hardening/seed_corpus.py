@@ -155,8 +155,31 @@ def line_seeds():
     yield "end_without_enter", statement(2, b"42", NUMBER)
 
 
+# Output file: operations 0 open (number, name choice), 1 text, 2 line end,
+# 3 number (4 bytes), 4 write out, 5 closeAll, 6 a text over a buffer, 7 the
+# end sequence's close; each file call takes a decision byte (200 on: a
+# failure, 200-209 on writes: a short write). Zeros are successes.
+def output_file_seeds():
+    ok = [0] * 6  # decisions for an open, a create and the queries
+    def open_(number, name):
+        return [0, number, name] + ok
+    def text(number, body):
+        return [1, number, len(body)] + list(body)
+    plan = open_(0, 0) + text(0, b"THE STAR SYSTEMS") + [2, 0, 0] + text(0, b"Sol 0,0") + [2, 0, 0]
+    yield "plan_then_close", plan + [3, 0, 0x44, 0x9A, 0x40, 0x00, 0] + [5, 0, 0, 0]
+    yield "disk_full_mid_plan", plan + [6, 0, 9, 230] + [5, 0, 0, 0]
+    yield "short_write_then_full", plan + [6, 0, 9, 205, 210] + [5, 0]
+    yield "close_fails", plan + [5, 0, 0, 215]
+    yield "devices", open_(1, 3) + text(1, b"null") + open_(2, 5) + text(2, b"screen") + [2, 2] + open_(0, 6) + text(0, b"cons") + [5, 0]
+    yield "bad_names", open_(0, 8) + open_(0, 9) + open_(0, 10) + open_(0, 7)
+    yield "reopen_empties", plan + [5, 0, 0, 0] + open_(0, 1) + text(0, b"again") + [5, 0, 0, 0]
+    yield "open_fails", [0, 0, 0, 201] + [0, 0, 0, 0, 205]
+    yield "two_numbers", open_(0, 0) + open_(1, 2) + text(0, b"one") + text(1, b"two") + [4, 0, 0, 0] + [5, 0, 0, 0, 0, 0]
+    yield "already_open", open_(0, 0) + open_(0, 2) + [5, 0]
+
+
 def extra_seeds():
-    return [("line_input", line_seeds()), ("number", number_seeds()), ("serial_options", serial_seeds())]
+    return [("output_file", output_file_seeds()), ("line_input", line_seeds()), ("number", number_seeds()), ("serial_options", serial_seeds())]
 
 
 if __name__ == "__main__":

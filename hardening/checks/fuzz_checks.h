@@ -20,6 +20,10 @@ void checkKeyDecoder(const std::uint8_t* data, std::size_t size);
 // Keys decoded from typed bytes, through the line editor and the field steps:
 // the line, the echo on the screen and each field as described.
 void checkLineInput(const std::uint8_t* data, std::size_t size);
+// The output channels over a file system in memory whose calls fail as the
+// input says: names refused before any call, every file the start of what
+// was written to it, nothing lost without an error, no handle left open.
+void checkOutputFile(const std::uint8_t* data, std::size_t size);
 // parseNumber then storeAsSingle and formatSingle: both engines agree, the
 // result is the correctly rounded single within a step, the text is well formed.
 void checkNumber(const std::uint8_t* data, std::size_t size);

@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, Corpus,
                                            Target{"key_decoder", checkKeyDecoder},
                                            Target{"line_input", checkLineInput},
                                            Target{"number", checkNumber},
+                                           Target{"output_file", checkOutputFile},
                                            Target{"serial_options", checkSerialOptions}),
                          [](const auto& info) { return std::string(info.param.name); });
 
