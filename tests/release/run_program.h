@@ -1,0 +1,42 @@
+#pragma once
+// Runs a program with pipes on all three standard streams and collects what
+// it wrote; the child gets no terminal of its own.
+#include <string>
+#include <vector>
+
+namespace flightplan::test {
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status, or 128 + signal
+};
+
+struct Invocation {
+    std::vector<std::string> argv;  // argv[0] is the path to run
+    std::string input;
+    std::vector<std::string> environment;  // extra NAME=value entries
+    std::string stdoutPath;                // when set, stdout goes to this file
+};
+
+Outcome runProgram(const Invocation& invocation);
+
+// The folder of the built programs (FLIGHTPLAN_BIN_DIR).
+std::string binDir();
+
+// A new empty directory, removed with everything in it by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string readFile(const std::string& path);
+
+}  // namespace flightplan::test
