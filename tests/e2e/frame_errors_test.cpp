@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,27 @@ TEST(FrameErrors, ThroughAPipeTheReportEndsTheFinalScreen) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 6);
     EXPECT_TRUE(std::regex_search(out, std::regex{"\\? 1E39\n\nError 6 at pgm-ctr: \\d+\n$"})) << out;
+}
+
+// Neither signal kills the run: the failing write is reported with its code,
+// which is the exit status.
+TEST(FrameErrors, AClosedPipeAndTheFileSizeLimitAreReportedNotFatal) {
+    struct Case {
+        const char* script;  // runs in a fresh folder; prints the program's status
+        const char* status;
+    };
+    const Case cases[] = {
+        {"ulimit -f 1; printf 'plan.txt\\n7\\n2000\\n' | \"$0\" > screen.txt; echo $?", "61\n"},
+        {"{ printf 'CONS:\\n7\\n200000\\n' | \"$0\"; echo $? > status; } | head -c 1 > /dev/null; cat status",
+         "57\n"},
+    };
+    char folder[] = "/tmp/flightplan-frame-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    for (const auto& c : cases) {
+        const std::string script = std::string("cd ") + folder + " && FLIGHTPLAN_TONE=off; export FLIGHTPLAN_TONE; " + c.script;
+        EXPECT_EQ(runCommand({"/bin/sh", "-c", script, programFolder() + "/flightplan-file"}), c.status) << c.script;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(FrameErrors, ACompleteRunEndsWithStatus0) {
