@@ -99,6 +99,9 @@ RunOutcome runProgram(RunContext& run, const Program& program) {
     } catch (const std::exception& failure) {
         outcome.status = internalFailureStatus;
         outcome.internalFailure = failure.what();
+    } catch (...) {
+        outcome.status = internalFailureStatus;
+        outcome.internalFailure = "an unknown exception";
     }
     endProgram(run, program, outcome);
     return outcome;
