@@ -106,7 +106,9 @@ TEST(RunProgram, TheReportStartsOnAFreshRowAndIsNotEnded) {
         EXPECT_EQ(frame.console.cursorRow(), c.reportRow);
         EXPECT_EQ(frame.console.cursorColumn(), static_cast<int>(frame.row(c.reportRow).size()) + 1);
         for (int row = 1; row < c.reportRow; ++row) {
-            if (row > 1 || before.empty()) EXPECT_EQ(frame.row(row), "") << "row " << row;
+            if (row > 1 || before.empty()) {
+                EXPECT_EQ(frame.row(row), "") << "row " << row;
+            }
         }
     }
 }
