@@ -85,10 +85,10 @@ TEST(FrameErrors, AClosedPipeAndTheFileSizeLimitAreReportedNotFatal) {
         {"{ printf 'CONS:\\n7\\n200000\\n' | \"$0\"; echo $? > status; } | head -c 1 > /dev/null; cat status",
          "57\n"},
     };
-    char folder[] = "/tmp/flightplan-frame-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder = (std::filesystem::temp_directory_path() / "flightplan-frame-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     for (const auto& c : cases) {
-        const std::string script = std::string("cd ") + folder + " && FLIGHTPLAN_TONE=off; export FLIGHTPLAN_TONE; " + c.script;
+        const std::string script = "cd " + folder + " && FLIGHTPLAN_TONE=off; export FLIGHTPLAN_TONE; " + c.script;
         EXPECT_EQ(runCommand({"/bin/sh", "-c", script, programFolder() + "/flightplan-file"}), c.status) << c.script;
     }
     std::filesystem::remove_all(folder);
