@@ -26,7 +26,8 @@ measure() {  # label, then the command; prints label, seconds, peak KiB
 
 cd "$work"
 printf 'plan.txt\n1234\n%s\n' "$count" >answers
-measure flightplan-file env FLIGHTPLAN_TONE=off "$program" <answers >/dev/null
+# The beep's fixed wait (under half a second) is part of the program's time.
+measure flightplan-file sh -c 'FLIGHTPLAN_TONE=off exec "$0" <answers >/dev/null' "$program"
 size=$(stat -c %s plan.txt)
 echo "plan: $count waypoints, $size bytes"
 
