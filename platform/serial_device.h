@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <termios.h>
+
 namespace flightplan::platform {
 
 // Port n (1 to 4) is FLIGHTPLAN_COMn when that is set and not empty, else
@@ -21,6 +23,9 @@ struct LineSettings {
     std::uint8_t stopBits = 2;
     bool checkParity = false;    // parity checking of received bytes
     bool hangUpOnClose = true;   // the device drops DTR when it is closed
+    // The device itself holds each byte back while CTS is off, so bytes
+    // already queued honour the handshake too.
+    bool ctsFlowControl = true;
 };
 
 // CTS, DSR and CD as the device reports them. A device without modem lines
@@ -31,10 +36,16 @@ struct ModemLines {
     bool cd = true;
 };
 
+// Sets the frame, raw mode, CLOCAL, CRTSCTS and HUPCL in `mode`, keeping its other
+// flags; false for a speed or word length the device cannot have.
+bool applyLineSettings(termios& mode, const LineSettings& settings) noexcept;
+
 enum class SerialOpenFault : std::uint8_t { none, missing, busy };
 enum class SendOutcome : std::uint8_t { sent, stalled, failed };
 
 struct SerialCalls {
+    // Whether the port's device exists at all, asked before anything else.
+    bool (*present)(const std::string& path);
     // Opens for writing without waiting for carrier and without becoming the
     // controlling terminal: the handle, or -1 with the fault.
     int (*open)(const std::string& path, SerialOpenFault* fault);
@@ -47,8 +58,9 @@ struct SerialCalls {
     // Sends one byte once the device can take it; `stalled` when it takes
     // nothing for the transmit time-out, `failed` on a device error.
     SendOutcome (*send)(int handle, unsigned char byte);
-    // Waits until the bytes handed over have left (bounded like send).
-    void (*drain)(int handle);
+    // Waits until the bytes handed over have left; false (and the rest
+    // dropped) when they stopped leaving for the transmit time-out.
+    bool (*drain)(int handle);
     void (*close)(int handle);
     void (*waitTick)();
 };

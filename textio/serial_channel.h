@@ -30,7 +30,9 @@ void serialWrite(SerialChannel& channel, std::string_view text, Site site = std:
 // CR, then LF if the channel has lineFeedAfterReturn.
 void serialEndLine(SerialChannel& channel, Site site = std::source_location::current());
 
-// Lines to DTR alone ("DT") or all off, then the port is free again.
+// Waits for the queued bytes to leave, sets the lines to DTR alone ("DT") or
+// all off, and frees the port. 24 when the bytes stopped leaving (the port is
+// free all the same).
 void serialClose(SerialChannel& channel, Site site = std::source_location::current());
 
 // For tests: every port closed and free, using these calls from now on.
