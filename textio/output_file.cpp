@@ -160,7 +160,11 @@ void OutputFile::bind(FileChannel& channel, std::string_view typed, std::string_
         channel.kind = device->kind;
         channel.unit = device->unit;
         if (device->kind == ChannelKind::keyboard) raiseError(ErrorCode::badDeviceMode, site);
-        if (device->kind == ChannelKind::screen && screen_ == nullptr) raiseError(ErrorCode::deviceUnavailable, site);
+        // Standard output that is the console's own terminal gets the plan
+        // through the console, so the screen stays whole.
+        if (device->kind == ChannelKind::console && screen_ != nullptr && platform::FileServices::isTerminal(console_))
+            channel.kind = ChannelKind::screen;
+        if (channel.kind == ChannelKind::screen && screen_ == nullptr) raiseError(ErrorCode::deviceUnavailable, site);
         if (device->kind == ChannelKind::serial) channel.serial = serialOpen(device->unit, upper.substr(5), site);
         return;
     }

@@ -26,7 +26,8 @@ using OpenChannels = std::list<FileChannel>;
 class OutputFile {
 public:
     // `screen` is where "SCRN:" writes (the console); `console` is the file
-    // descriptor "CONS:" writes to (standard output).
+    // descriptor "CONS:" writes to (standard output), unless it is a terminal:
+    // then that is where the console is shown, and "CONS:" writes through it.
     explicit OutputFile(OutputTarget* screen = nullptr,
                         const platform::FileServices& files = platform::FileServices{},
                         int console = 1);

@@ -62,6 +62,19 @@ TEST(FileTerminal, ANameThatDoesNotFitStartsTheNextRow) {
     EXPECT_EQ(rows[row + 1], name) << session.dump();
 }
 
+TEST(FileTerminal, TheConsoleNameOnTheTerminalShowsThePlanOnTheScreen) {
+    TmuxSession session(80, 25, fileCommand());
+    answer(session, "CONS:");
+    ASSERT_TRUE(session.waitUntilFinished()) << session.dump();
+    const auto rows = session.screen();
+    const auto row = savedRow(rows);
+    ASSERT_LT(row, rows.size()) << session.dump();
+    EXPECT_EQ(rows[row], savedMessage + " CONS:") << session.dump();
+    EXPECT_EQ(rows[row - 1], "The Generation Code for this Plan is:  100") << session.dump();
+    EXPECT_EQ(rows[row - 7], "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:") << session.dump();
+    EXPECT_EQ(rows[row - 8], "? 3") << session.dump();
+}
+
 TEST(FileTerminal, APlanIntoAClosedPipeIsReportedOnTheScreen) {
     TmuxSession session(80, 25, "{ " + fileCommand() + "; echo \"status $?\" >&2; } | true");
     answer(session, "CONS:");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -142,6 +143,18 @@ TEST_F(OutputFileTest, ScreenWritesThroughTheConsole) {
 
     OutputFile noScreen;
     EXPECT_EQ(codeOf([&] { noScreen.openForOutput("SCRN:", 1, 128); }), 68);
+
+    // Standard output on a terminal is where the console is shown.
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    fakes::RecordingTarget shown;
+    OutputFile onTerminal(&shown, platform::FileServices{}, terminal);
+    onTerminal.openForOutput("CONS:", 1, 128);
+    onTerminal.writeText(1, "plan");
+    onTerminal.endLine(1);
+    onTerminal.closeAll();
+    EXPECT_EQ(shown.lines, (std::vector<std::string>{"plan", ""}));
+    ::close(terminal);
 }
 
 TEST_F(OutputFileTest, ConsoleWritesThroughToItsDescriptorAndReportsAClosedReader) {
