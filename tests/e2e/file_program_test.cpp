@@ -105,6 +105,15 @@ TEST_F(FileProgram, CountZeroGivesTheHeadingsTheEmptyLineAndTheCodeLine) {
                   "\r\n\r\nThe Generation Code for this Plan is:  100 \r\n");
 }
 
+TEST_F(FileProgram, TheFileIsEmptiedBeforeTheCodeIsAsked) {
+    std::ofstream(folder / "PLAN.TXT") << "an older plan";
+    const auto result = run("PLAN.TXT\n1E39\n");
+    EXPECT_EQ(result.status, 6);
+    EXPECT_NE(rowWith(result.out, "Error 6 at pgm-ctr: "), "") << result.out;
+    EXPECT_TRUE(fs::exists(folder / "PLAN.TXT"));
+    EXPECT_EQ(contentsOf(folder / "PLAN.TXT"), "");
+}
+
 TEST_F(FileProgram, TheSavedLineShowsTheNameAsTypedAndFitsItOnTheRow) {
     const auto small = run("plan.txt\n1\n1\n");
     EXPECT_EQ(rowWith(small.out, std::string(savedMessage)), std::string(savedMessage) + "plan.txt");
