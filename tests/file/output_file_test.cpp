@@ -251,7 +251,12 @@ TEST_F(OutputFileTest, AFailedWriteOutIsRaisedAtTheWriteWhoseBytesDidNotFit) {
         file.openForOutput(path, 1, 128);
         script.writeLimit = c.limit;
         script.written = 0;
-        const Site sites[] = {Site{}, Site{}, Site{}};
+        // One line each, so each has a locator of its own.
+        const Site first;
+        const Site second;
+        const Site third;
+        const Site sites[] = {first, second, third};
+        ASSERT_NE(first.locator(), second.locator());
         file.writeText(1, "abcde", sites[0]);
         file.endLine(1, sites[1]);
         file.writeText(1, "fgh", sites[2]);
