@@ -1,13 +1,20 @@
 // flightplan-file run through pipes: the plan file's bytes, the saved line,
 // and the failures that real files and limits can make, each seen as the
 // report on the final screen, the exit status and what the file holds.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +248,32 @@ TEST_F(FileProgram, DeviceNamesSendThePlanElsewhere) {
     EXPECT_EQ(rowWith(screen.out, "THE STAR SYSTEMS"), "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:");
     EXPECT_NE(rowWith(screen.out, "The Generation Code for this Plan is:  100"), "");
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(FileProgram, AFifoGetsThePlanAndOneWithoutReaderDoesNotHoldTheRun) {
+    const fs::path fifo = folder / "plan.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::atomic<bool> done = false;
+    std::thread reader([&] {
+        received = contentsOf(fifo);
+        done = true;
+    });
+    const auto result = run("plan.fifo\n100\n3\n");
+    // Should the run never have opened the FIFO, the reader is let go.
+    while (!done) {
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    reader.join();
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(received, expectedPlan(100, 3));
+
+    FileRun waiting;
+    waiting.input = "plan.fifo\n100\n3\n";
+    waiting.terminateAfterMs = 300;
+    EXPECT_EQ(run(waiting).status, 128 + SIGTERM);
 }
 
 TEST_F(FileProgram, TheWaypointLinesAreThoseOfTheScreenProgram) {
