@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
