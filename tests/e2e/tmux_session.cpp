@@ -1,5 +1,6 @@
 #include "e2e/tmux_session.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -156,8 +157,24 @@ bool TmuxSession::finished() const {
 }
 
 std::optional<int> TmuxSession::exitStatus() const {
-    if (!finished()) return std::nullopt;
-    return std::stoi(tmux({"display-message", "-p", "-t", "t", "#{pane_dead_status}"}));
+    // tmux may see the pane's end before it has collected the status: ask
+    // again for a moment. A signal's end is given as 128 + the signal.
+    for (int attempt = 0; attempt < 250; ++attempt) {
+        std::istringstream in(
+            tmux({"display-message", "-p", "-t", "t", "#{pane_dead}|#{pane_dead_status}|#{pane_dead_signal}"}));
+        std::string dead, status, signal;
+        std::getline(in, dead, '|');
+        std::getline(in, status, '|');
+        std::getline(in, signal);
+        if (dead != "1") return std::nullopt;
+        const auto number = [](const std::string& text) {
+            return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
+        };
+        if (number(status)) return std::stoi(status);
+        if (number(signal)) return 128 + std::stoi(signal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
 }
 
 bool TmuxSession::waitFor(const std::function<bool(const std::vector<std::string>&)>& condition,
