@@ -2,7 +2,9 @@
 // The plan procedure both programs share: the dialogue, the seeding, and the
 // plan text written to an output target.
 #include "core/random_source.h"
+#include "textio/line_input.h"
 #include "textio/output_target.h"
+#include "textio/text_console.h"
 
 namespace flightplan {
 
@@ -17,8 +19,15 @@ struct PlanValues {
     float previousIndex = 0;
 };
 
+// The dialogue runs on the console and its input statement, which the
+// program hands to each step.
 class PlanGenerator {
 public:
+    void showWelcome(TextConsole& console);
+    // Asks again, both prompt lines included, until the code lies in
+    // -32768..32767.
+    float askGenerationCode(TextConsole& console, LineInput& input);
+    float askWaypointCount(TextConsole& console, LineInput& input);
     void seedWithCode(float code);
     void writePlan(OutputTarget& target, float code, float count);
 
@@ -26,6 +35,7 @@ public:
     const RandomSource& random() const noexcept { return random_; }
 
 private:
+    float readNumber(LineInput& input);
     void writeLine(OutputTarget& target, std::string_view text);
     void writeWaypoint(OutputTarget& target);
     void drawIndex();

@@ -24,10 +24,19 @@ void setHandler(int signal, void (*handler)(int)) noexcept {
     sigaction(signal, &action, nullptr);
 }
 
+bool ignoredAtStart(int signal) noexcept {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 void installSignalHandlers() noexcept {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) setHandler(signal, noteTermination);
+    // A signal ignored when we were started (nohup, a background job of a
+    // shell without job control) stays ignored.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        if (!ignoredAtStart(signal)) setHandler(signal, noteTermination);
+    }
     for (const int signal : {SIGPIPE, SIGXFSZ}) setHandler(signal, SIG_IGN);
 }
 

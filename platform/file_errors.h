@@ -1,0 +1,30 @@
+#pragma once
+// What a failed file call means, whatever the error number: one table turns
+// errno values into these meanings, and the output channel turns a meaning
+// into its run-time error code.
+#include <cstdint>
+
+namespace flightplan::platform {
+
+enum class FileFault : std::uint8_t {
+    none,
+    fileNotFound,      // the name does not exist (an open of an existing file)
+    pathNotFound,      // a directory on the way is missing or is no directory
+    accessDenied,
+    writeProtected,    // a read-only file system
+    busy,              // in use by something that forbids writing
+    tooManyOpenFiles,
+    noSpace,           // disk full, quota exhausted, file size limit reached
+    ioFailure,         // the medium or device reported an I/O error
+    deviceFailure,     // the device went away under the writer (a closed pipe)
+    noDevice,
+    outOfMemory,
+    nameTooLong,
+    interrupted,       // a signal asked the run to end during the call
+    other,
+};
+
+// The meaning of an errno value from open, write, ftruncate or close.
+FileFault faultFromErrno(int error) noexcept;
+
+}  // namespace flightplan::platform

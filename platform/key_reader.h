@@ -1,0 +1,31 @@
+#pragma once
+// Keys from a file descriptor: a terminal in raw mode, a pipe or a file. A
+// lone ESC is Esc when no further byte follows within about 30 ms. At the end
+// of the input (or when it fails) every key from then on is Enter, so no
+// input makes the program wait forever.
+#include <functional>
+
+#include "platform/key_decoder.h"
+#include "platform/key_source.h"
+
+namespace flightplan::platform {
+
+class KeyReader final : public KeySource {
+public:
+    // onSignal runs when a signal interrupts the wait and the run goes on
+    // (a resize, a continue after a stop).
+    KeyReader(int fd, KeyDecoder::Mode mode, std::function<void()> onSignal = {});
+
+    Key nextKey() override;
+
+private:
+    // Waits for bytes and decodes them; false when the wait timed out.
+    bool readMore(int timeoutMs);
+
+    int fd_;
+    KeyDecoder decoder_;
+    std::function<void()> onSignal_;
+    bool ended_ = false;
+};
+
+}  // namespace flightplan::platform

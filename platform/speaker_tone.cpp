@@ -1,0 +1,40 @@
+#include "platform/speaker_tone.h"
+
+#include <linux/kd.h>
+#include <sys/ioctl.h>
+
+namespace flightplan::platform {
+
+namespace {
+
+class SpeakerTone final : public ToneOutput {
+public:
+    explicit SpeakerTone(int fd) noexcept : fd_(fd) {}
+
+    // The console plays the divisor for the given milliseconds by itself.
+    bool play(const Tone& tone) override {
+        const auto ms = static_cast<unsigned long>((tone.length.count() + 500) / 1000);
+        return ioctl(fd_, KDMKTONE, (ms << 16) | tone.divisor) == 0;
+    }
+
+    void finish() override {}
+
+    void silence() noexcept override { ioctl(fd_, KIOCSOUND, 0); }
+
+private:
+    int fd_;
+};
+
+bool isVirtualConsole(int fd) noexcept {
+    char type = 0;
+    return fd >= 0 && ioctl(fd, KDGKBTYPE, &type) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<ToneOutput> makeSpeakerTone(int terminalFd) {
+    if (!isVirtualConsole(terminalFd)) return nullptr;
+    return std::make_unique<SpeakerTone>(terminalFd);
+}
+
+}  // namespace flightplan::platform

@@ -1,0 +1,62 @@
+#pragma once
+// The run's terminal: where the console is shown and where keys come from.
+//
+// The display is standard output when it is a terminal, otherwise the
+// controlling terminal (/dev/tty) when there is one, otherwise nothing. The
+// console has 80 columns on a terminal at least 80 wide, 40 on one 40 to 79
+// wide, and 80 without a terminal; it is drawn on the terminal's top 25 rows,
+// never on the alternate screen, so the plan stays after the run.
+//
+// Keys come from standard input: on a terminal in raw mode (no echo, no line
+// editing, no CR/NL translation, no flow control; Ctrl+C still interrupts,
+// Ctrl+Z and Ctrl+\ arrive as keys); from a pipe or a file with LF, CR and
+// CR LF each ending a line and the end of input acting as Enter from then on.
+//
+// How the run frame composes a run:
+//
+//     platform::Terminal terminal;  // takes the terminal; raw mode; stop,
+//                                   // continue and resize handling
+//     TextConsole console(terminal, terminal.consoleColumns());
+//     LineInput input(console, terminal);
+//     console.startConsole();
+//     ...main sequence, error report...
+//     console.endConsole();  // last frame; terminal handed back; the final
+//                            // screen to standard output when standard
+//                            // output is not the console's terminal
+//
+// The destructor hands the terminal back too, so every way out of the run
+// (an error report, Interrupted unwinding, any exception) leaves it as found:
+// scroll region and attributes reset, cursor shown at the console cursor,
+// modes restored. Only one Terminal exists at a time.
+//
+// SIGTSTP hands the terminal back before the process stops; SIGCONT takes it
+// again and repaints; SIGWINCH repaints. While a key is awaited, a signal
+// that asks the run to end makes nextKey throw Interrupted.
+#include <memory>
+
+#include "platform/display.h"
+#include "platform/key_source.h"
+
+namespace flightplan::platform {
+
+class Terminal final : public Display, public KeySource {
+public:
+    Terminal();
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    int consoleColumns() const noexcept;
+    // Whether a terminal shows the console at all.
+    bool hasDisplay() const noexcept;
+
+    void show(const ScreenFrame& frame) override;
+    void finish(const ScreenFrame& frame) override;
+    Key nextKey() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace flightplan::platform

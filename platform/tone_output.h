@@ -1,0 +1,46 @@
+#pragma once
+// Where a tone sounds: the PC speaker of a Linux virtual console, the sound
+// card, the terminal bell, or nowhere. Each output plays one tone at a time
+// in the background; the tone service does the timing.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace flightplan::platform {
+
+// The PC's timer input clock; a tone is named by its divisor of it.
+inline constexpr double timerInputHz = 1193182.0;
+
+struct Tone {
+    std::uint16_t divisor;
+    std::chrono::microseconds length;
+
+    double frequencyHz() const noexcept { return timerInputHz / divisor; }
+};
+
+class ToneOutput {
+public:
+    virtual ~ToneOutput() = default;
+    // Starts the tone and returns at once; false when this output cannot sound.
+    virtual bool play(const Tone& tone) = 0;
+    // Waits until the tone has stopped sounding.
+    virtual void finish() = 0;
+    // Cuts the tone off now (the run is ending on a signal).
+    virtual void silence() noexcept = 0;
+};
+
+// FLIGHTPLAN_TONE: auto (also unset or unknown), speaker, audio, bell, off.
+enum class ToneChoice { automatic, speaker, audio, bell, off };
+
+ToneChoice toneChoiceFromValue(const char* value) noexcept;
+
+// The output for a choice. `terminalFd` is the terminal the console draws on
+// (-1: none). Automatic tries the speaker, then the sound card, then the bell,
+// at each tone, and plays on the first that works.
+std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, int terminalFd);
+
+// The terminal the console draws on, for the speaker and the bell: standard
+// output when it is a terminal, else the controlling terminal, else -1.
+int toneTerminal() noexcept;
+
+}  // namespace flightplan::platform

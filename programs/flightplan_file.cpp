@@ -1,0 +1,57 @@
+// flightplan-file: the file name first (the file is opened before any other
+// question), then the dialogue, the plan into the file, a beep, the close,
+// and the name the plan was saved under.
+#include <string>
+
+#include "core/plan_generator.h"
+#include "textio/file_target.h"
+#include "textio/line_input.h"
+#include "textio/output_file.h"
+#include "textio/run_frame.h"
+#include "textio/text_console.h"
+
+namespace {
+
+using namespace flightplan;
+
+constexpr FileNumber planFile = 1;
+constexpr std::uint16_t recordLength = 128;
+
+// One channel list for the run: the main sequence writes through it, the end
+// sequence closes it, also after an error report or a signal.
+OutputFile& runFiles() {
+    static OutputFile files;
+    return files;
+}
+
+void mainSequence(RunContext& run) {
+    OutputFile& files = runFiles();
+    files.setScreen(&run.console);
+    PlanGenerator generator;
+    run.console.clearScreen();
+    generator.showWelcome(run.console);
+    run.input.beginInput(InputStatement{"Enter Filename: ", 0});
+    const std::string fileName = run.input.nextTextField();
+    files.openForOutput(fileName, planFile, recordLength);
+    const float code = generator.askGenerationCode(run.console, run.input);
+    const float count = generator.askWaypointCount(run.console, run.input);
+    generator.seedWithCode(code);
+    FileTarget target(files, planFile);
+    generator.writePlan(target, code, count);
+    // The file's last bytes reach it before the beep, so a failure to write
+    // them is reported where the plan failed, without a beep.
+    files.writeOut();
+    run.beep();
+    files.closeAll();
+    run.console.writeText("Flight Plan created Commander.  Saved under: ");
+    run.console.writeText(fileName);
+    run.console.endLine();
+}
+
+void closeFiles() { runFiles().closeAllQuietly(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return startUp(argc, argv, {"flightplan-file", mainSequence, closeFiles});
+}

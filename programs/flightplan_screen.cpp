@@ -1,0 +1,30 @@
+// flightplan-screen: the dialogue, then the plan on the console, closed by a
+// line of dashes and a beep.
+#include "core/plan_generator.h"
+#include "core/plan_texts.h"
+#include "textio/run_frame.h"
+#include "textio/text_console.h"
+
+namespace {
+
+using namespace flightplan;
+
+void mainSequence(RunContext& run) {
+    PlanGenerator generator;
+    run.console.clearScreen();
+    generator.showWelcome(run.console);
+    const float code = generator.askGenerationCode(run.console, run.input);
+    const float count = generator.askWaypointCount(run.console, run.input);
+    generator.seedWithCode(code);
+    run.console.clearScreen();
+    generator.writePlan(run.console, code, count);
+    run.console.writeText(texts::planRule);
+    run.console.endLine();
+    run.beep();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return startUp(argc, argv, {"flightplan-screen", mainSequence, nullptr});
+}

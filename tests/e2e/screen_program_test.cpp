@@ -1,0 +1,220 @@
+// flightplan-screen as a user meets it: in a real terminal, and through pipes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/star_catalogue.h"
+#include "e2e/tmux_session.h"
+#include "platform/cp437.h"
+
+namespace flightplan {
+namespace {
+
+using testing::TmuxSession;
+
+const std::string program = testing::programFolder() + "/flightplan-screen";
+const std::string heading = "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:";
+const std::string dashes(54, '-');
+
+std::string utf8(std::string_view cp437) {
+    std::string text;
+    for (const char c : cp437) platform::appendGlyph(text, static_cast<std::uint8_t>(c));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+std::string waypoint(int index) { return utf8(StarCatalogue::lineAt(index)); }
+
+std::string codeLine(const std::string& printed) { return "The Generation Code for this Plan is: " + printed; }
+
+std::vector<std::string> plan(const std::vector<int>& indices, const std::string& printedCode) {
+    std::vector<std::string> rows{heading, dashes};
+    for (const int index : indices) rows.push_back(waypoint(index));
+    rows.insert(rows.end(), {"", codeLine(printedCode), dashes});
+    return rows;
+}
+
+std::vector<std::string> top(const std::vector<std::string>& rows, std::size_t count) {
+    return {rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(count, rows.size()))};
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the program in a terminal between two snapshots of the terminal's
+// settings, then writes a mark where the shell goes on. The shell traps
+// Ctrl+C so that it outlives an interrupted program (an ignored SIGINT would
+// be inherited).
+std::string inTerminal(const std::string& before = "") {
+    return "trap : INT; " + before + "stty -g > before; " + testing::shellQuote(program) +
+           "; echo $? > status; stty -g > after; printf MARK; exec sleep 600";
+}
+
+void expectTerminalAsFound(const TmuxSession& session) {
+    ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
+    const std::string before = readFile(session.folder() + "/before");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(readFile(session.folder() + "/after"), before);
+}
+
+TEST(ScreenProgram, DialogueThenPlanIn80Columns) {
+    TmuxSession session(80, 25, inTerminal());
+    ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[3] == "?"; })) << session.dump();
+    EXPECT_EQ(top(session.screen(), 4),
+              (std::vector<std::string>{"- WELCOME COMMANDER -", "Enter Random Fight Plan Generation Code Number:",
+                                        "(input any number from -32768 to 32767)", "?"}));
+    EXPECT_EQ(session.cursor().row, 4);
+    EXPECT_EQ(session.cursor().column, 3);
+    EXPECT_TRUE(session.cursor().visible);
+    session.type("40000");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[7] == "?"; })) << session.dump();
+    EXPECT_EQ(top(session.screen(), 8),
+              (std::vector<std::string>{"- WELCOME COMMANDER -", "Enter Random Fight Plan Generation Code Number:",
+                                        "(input any number from -32768 to 32767)", "? 40000",
+                                        "Your Code Number input is - OUT OF RANGE -",
+                                        "Enter Random Fight Plan Generation Code Number:",
+                                        "(input any number from -32768 to 32767)", "?"}));
+    session.type("12x");
+    session.press("BSpace");
+    session.type("34");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[9] == "?"; })) << session.dump();
+    EXPECT_EQ(session.screen()[7], "? 1234");
+    EXPECT_EQ(session.screen()[8], "Enter the Number of Waypoints desired in this Flight Plan:");
+    session.type("5");
+    session.press("Enter");
+
+    expectTerminalAsFound(session);
+    const auto expected = plan({59, 5, 33, 18, 4}, " 1234");
+    const auto rows = session.screen();
+    EXPECT_EQ(top(rows, expected.size()), expected) << session.dump();
+    // The shell goes on where the console's cursor stood: the row after the dashes.
+    EXPECT_EQ(rows[expected.size()], "MARK") << session.dump();
+    EXPECT_EQ(readFile(session.folder() + "/status"), "0\n");
+    EXPECT_TRUE(session.cursor().visible);
+}
+
+TEST(ScreenProgram, FortyColumnsOnANarrowTerminal) {
+    TmuxSession session(60, 25, inTerminal("printf '%060d' 0; "));
+    ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[4] == "?"; })) << session.dump();
+    // The 48-byte prompt wraps at column 40; the 39-byte line fits after it.
+    EXPECT_EQ(top(session.screen(), 5),
+              (std::vector<std::string>{"- WELCOME COMMANDER -", "Enter Random Fight Plan Generation Code", "Number:",
+                                        "(input any number from -32768 to 32767)", "?"}));
+    session.type("0");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitForText("Enter the Number of")) << session.dump();
+    session.type("3");
+    session.press("Enter");
+    expectTerminalAsFound(session);
+    const auto rows = session.screen();
+    // 55 and 54 bytes: each wraps onto a second row of the 40 columns.
+    EXPECT_EQ(rows[0], "THE STAR SYSTEMS SELECTED FOR YOUR TRIP");
+    EXPECT_EQ(rows[1], heading.substr(40));
+    EXPECT_EQ(rows[2], dashes.substr(0, 40));
+    EXPECT_EQ(rows[3], dashes.substr(40));
+    for (const auto& row : rows) EXPECT_LE(row.size(), 40u * 3) << row;  // nothing right of column 40... in bytes of UTF-8
+    for (const auto& row : rows)
+        if (row != "MARK") {
+            EXPECT_EQ(row.find("0000"), std::string::npos) << "row 1 was not cleared: " << row;
+        }
+}
+
+TEST(ScreenProgram, NineteenWaypointsScrollTheHeadingAway) {
+    for (const auto& [count, headingStays] : {std::pair{18, true}, std::pair{19, false}}) {
+        TmuxSession session(80, 25, inTerminal());
+        ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[3] == "?"; })) << session.dump();
+        session.type("7");
+        session.press("Enter");
+        ASSERT_TRUE(session.waitForText("Enter the Number of")) << session.dump();
+        session.type(std::to_string(count));
+        session.press("Enter");
+        expectTerminalAsFound(session);
+        const auto rows = session.screen();
+        EXPECT_EQ(rows[0] == heading, headingStays) << count << "\n" << session.dump();
+        EXPECT_EQ(rows[headingStays ? 22 : 22], dashes) << count << "\n" << session.dump();
+        EXPECT_EQ(rows[23], "MARK") << count << "\n" << session.dump();
+    }
+}
+
+TEST(ScreenProgram, InterruptedAtThePromptRestoresTheTerminal) {
+    TmuxSession session(80, 25, inTerminal());
+    ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[3] == "?"; })) << session.dump();
+    session.type("12");
+    session.press("C-c");
+    expectTerminalAsFound(session);
+    EXPECT_EQ(readFile(session.folder() + "/status"), "130\n");
+    EXPECT_TRUE(session.cursor().visible);
+}
+
+TEST(ScreenProgram, CtrlZIsAKeyNotASuspend) {
+    TmuxSession session(80, 25, inTerminal());
+    ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[3] == "?"; })) << session.dump();
+    session.type("5");
+    session.press("C-z");
+    ASSERT_TRUE(session.waitForText(std::string("? 5") + "\u2192")) << session.dump();  // 1Ah shows as an arrow
+    session.press("Enter");
+    ASSERT_TRUE(session.waitForText("Enter the Number of")) << session.dump();
+    session.press("Enter");
+    expectTerminalAsFound(session);
+    EXPECT_EQ(session.screen()[3], codeLine(" 5")) << session.dump();
+}
+
+TEST(ScreenProgram, RedirectedOutputGetsTheFinalScreen) {
+    TmuxSession session(80, 25, inTerminal().replace(inTerminal().find("; echo"), 0, " > plan.txt"));
+    ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[3] == "?"; })) << session.dump();
+    session.type("1234");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitForText("Enter the Number of")) << session.dump();
+    session.type("5");
+    session.press("Enter");
+    expectTerminalAsFound(session);
+    std::string expected;
+    for (const auto& row : plan({59, 5, 33, 18, 4}, " 1234")) expected += row + "\n";
+    EXPECT_EQ(readFile(session.folder() + "/plan.txt"), expected);
+    EXPECT_EQ(top(session.screen(), 10), plan({59, 5, 33, 18, 4}, " 1234"));
+}
+
+// Without any terminal: keys from a pipe, the final screen on standard output.
+std::string throughPipe(const std::string& input) {
+    int status = 0;
+    const auto out = testing::runCommand({"setsid", "-w", program}, &input, &status);
+    EXPECT_TRUE(WIFEXITED(status)) << input;
+    return out;
+}
+
+std::string text(const std::vector<std::string>& rows) {
+    std::string joined;
+    for (const auto& row : rows) joined += row + "\n";
+    return joined;
+}
+
+TEST(ScreenProgram, DialoguesThroughAPipe) {
+    struct Case {
+        std::string input;
+        std::vector<std::string> screen;
+    };
+    const Case cases[] = {
+        {"1234\n5\n", plan({59, 5, 33, 18, 4}, " 1234")},
+        {"1234\r\n5\r\n", plan({59, 5, 33, 18, 4}, " 1234")},
+        {"1234\r5", plan({59, 5, 33, 18, 4}, " 1234")},  // the end of input ends the line
+        {"40000\n-40000\n0\n5\n", plan({2, 58, 13, 18, 45}, " 0")},
+        {"32767\n0\n", plan({}, " 32767")},
+        {"-32768\n0\n", plan({}, "-32768")},
+        {"12.5\n0\n", plan({}, " 12.5")},
+        {"-\n5\n", plan({34, 36, 24, 47, 52}, " 0")},
+        {"19\n2.9\n", plan({44, 12}, " 19")},
+        {"", plan({}, " 0")},  // no input at all: every line is empty
+        {"5\n-3\n", plan({}, " 5")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(throughPipe(c.input), text(c.screen)) << c.input;
+}
+
+}  // namespace
+}  // namespace flightplan

@@ -1,0 +1,73 @@
+#pragma once
+// A terminal for a test: a tmux server of its own (socket in a fresh
+// temporary folder), one window of a fixed size, no status line, UTF-8. The
+// pane stays after its command ends, so its last screen and exit status can
+// be read. Conditions are awaited by polling the screen, with a time limit.
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace flightplan::testing {
+
+struct PaneCursor {
+    int row = 0;  // 1-based
+    int column = 0;
+    bool visible = false;
+};
+
+class TmuxSession {
+public:
+    // Starts `command` (run by /bin/sh) in a width x height terminal, with the
+    // session's folder as working directory.
+    TmuxSession(int width, int height, const std::string& command);
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // The session's own temporary folder (removed at the end).
+    const std::string& folder() const noexcept { return folder_; }
+
+    // Types text literally.
+    void type(std::string_view text);
+    // Presses keys by tmux name: "Enter", "Escape", "Left", "BSpace", "C-c".
+    void press(std::string_view keyName);
+
+    // The screen's rows, trailing blanks removed, always `height` rows.
+    std::vector<std::string> screen() const;
+    PaneCursor cursor() const;
+    bool finished() const;
+    std::optional<int> exitStatus() const;
+
+    // Polls until the condition holds on the screen; false after the limit.
+    bool waitFor(const std::function<bool(const std::vector<std::string>&)>& condition,
+                 std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    bool waitForText(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    bool waitUntilFinished(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
+    // The screen as one text, rows numbered, for failure messages.
+    std::string dump() const;
+
+    // Runs tmux on this session's server; its standard output.
+    std::string tmux(std::vector<std::string> arguments) const;
+
+private:
+    std::string folder_;
+    std::string socket_;
+    int height_;
+};
+
+// Runs a program with arguments, no shell; its standard output. Standard
+// input is /dev/null unless `input` is given.
+std::string runCommand(const std::vector<std::string>& argv, const std::string* input = nullptr,
+                       int* status = nullptr);
+
+// Single-quoted for /bin/sh.
+std::string shellQuote(std::string_view text);
+
+// The folder of the built programs.
+std::string programFolder();
+
+}  // namespace flightplan::testing

@@ -1,0 +1,305 @@
+#include "textio/output_file.h"
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "fake_file_calls.h"
+#include "platform/signals.h"
+#include "temp_folder.h"
+#include "textio/write_buffer.h"
+#include "tests/core/recording_target.h"
+
+namespace flightplan {
+namespace {
+
+using testing::contentsOf;
+using testing::script;
+using testing::TempFolder;
+
+int codeOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const RunTimeError& error) {
+        return error.code;
+    }
+    return 0;
+}
+
+class OutputFileTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    fakes::RecordingTarget screen;
+    OutputFile file{&screen, platform::FileServices{testing::scriptedFileCalls()}};
+};
+
+TEST_F(OutputFileTest, DiskFileHoldsExactlyTheBytesWithCrLfLineEnds) {
+    const auto path = folder / "PLAN.TXT";
+    file.openForOutput(path, 1, 128);
+    file.writeText(1, "abc");
+    file.endLine(1);
+    file.writeText(1, "");
+    file.endLine(1);
+    file.writeText(1, "\xF8");
+    file.endLine(1);
+    file.closeAll();
+    EXPECT_EQ(contentsOf(path), "abc\r\n\r\n\xF8\r\n");
+    EXPECT_FALSE(file.isOpen(1));
+}
+
+TEST_F(OutputFileTest, OpenEmptiesAnExistingFileAndCreatesANewOneAtOnce) {
+    const auto existing = folder / "old.txt";
+    testing::writeFile(existing, "previous contents");
+    file.openForOutput(existing, 1, 128);
+    EXPECT_EQ(contentsOf(existing), "");
+
+    const auto created = folder / "new.txt";
+    file.openForOutput(created, 2, 128);
+    EXPECT_TRUE(std::filesystem::exists(created));
+    EXPECT_EQ(std::filesystem::file_size(created), 0u);
+    EXPECT_EQ(std::filesystem::status(created).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::owner_write);
+}
+
+TEST_F(OutputFileTest, NameKeepsItsCaseAndReachesTheFileSystemAsUtf8) {
+    file.openForOutput(folder / "plan.txt", 1, 128);
+    file.openForOutput(folder / "deg\xF8\x01.txt", 2, 128);
+    file.closeAll();
+    EXPECT_TRUE(std::filesystem::exists(folder / "plan.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "PLAN.TXT"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "deg\u00B0\u263A.txt"));
+}
+
+TEST_F(OutputFileTest, OnlyTheFirst255BytesOfTheNameCount) {
+    const std::string prefix = folder.path().string() + "/";
+    const std::string kept = prefix + std::string(255 - prefix.size(), 'n');
+    file.openForOutput(kept + "more*?", 1, 128);
+    file.closeAll();
+    EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+TEST_F(OutputFileTest, UnusableNamesFailWith64BeforeAnySystemCall) {
+    for (const std::string name : {"", "*", "a?b", "PLAN*.TXT"}) {
+        EXPECT_EQ(codeOf([&] { file.openForOutput(name, 1, 128); }), 64) << '"' << name << '"';
+        EXPECT_FALSE(file.isOpen(1));
+    }
+    EXPECT_EQ(script.calls, 0);
+}
+
+TEST_F(OutputFileTest, FileNumbersMustBeOpenOnceAndOpenToBeWritten) {
+    EXPECT_EQ(codeOf([&] { file.writeText(1, "x"); }), 52);
+    EXPECT_EQ(codeOf([&] { file.endLine(1); }), 52);
+    file.openForOutput("NULL:", 1, 128);
+    EXPECT_EQ(codeOf([&] { file.openForOutput(folder / "a", 1, 128); }), 55);
+    EXPECT_FALSE(std::filesystem::exists(folder / "a"));
+    EXPECT_EQ(codeOf([&] { file.writeText(2, "x"); }), 52);
+    file.openForOutput(folder / "b", -7, 128);
+    file.writeText(-7, "b");
+    file.closeAll();
+    EXPECT_FALSE(file.isOpen(1));
+    EXPECT_EQ(contentsOf(folder / "b"), "b");
+}
+
+TEST_F(OutputFileTest, DeviceNamesAreTestedOnTheUpperCasedFirstFiveBytes) {
+    for (const std::string name : {"NULL:", "null:", "Null:whatever.txt"}) {
+        file.openForOutput(name, 1, 128);
+        file.writeText(1, "discarded");
+        file.endLine(1);
+        file.closeAll();
+    }
+    for (const std::string name : {"KYBD:", "kybd:x"}) {
+        EXPECT_EQ(codeOf([&] { file.openForOutput(name, 1, 128); }), 54) << name;
+        EXPECT_FALSE(file.isOpen(1));
+    }
+    EXPECT_EQ(script.calls, 0);
+
+    // Without its colon a device name is an ordinary file name.
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    file.openForOutput("null", 1, 128);
+    file.closeAll();
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(std::filesystem::exists(folder / "null"));
+}
+
+TEST_F(OutputFileTest, ScreenWritesThroughTheConsole) {
+    file.openForOutput("scrn:", 1, 128);
+    file.writeText(1, "line");
+    file.endLine(1);
+    file.writeText(1, "next");
+    file.closeAll();
+    EXPECT_EQ(screen.lines, (std::vector<std::string>{"line", "next"}));
+
+    OutputFile noScreen;
+    EXPECT_EQ(codeOf([&] { noScreen.openForOutput("SCRN:", 1, 128); }), 68);
+}
+
+TEST_F(OutputFileTest, ConsoleWritesThroughToItsDescriptorAndReportsAClosedReader) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    OutputFile console(nullptr, platform::FileServices{}, ends[1]);
+    console.openForOutput("CONS:", 1, 128);
+    console.writeText(1, "a\xF8");
+    console.endLine(1);
+    char bytes[16] = {};
+    ASSERT_EQ(::read(ends[0], bytes, sizeof bytes), 4);
+    EXPECT_EQ(std::string(bytes, 4), "a\xF8\r\n");
+
+    ::close(ends[0]);
+    EXPECT_EQ(codeOf([&] { console.writeText(1, "lost"); }), 57);
+    console.closeAll();
+    ::close(ends[1]);
+}
+
+TEST_F(OutputFileTest, PathFailuresMapToTheirCodes) {
+    testing::writeFile(folder / "plain", "");
+    std::filesystem::create_directory(folder / "dir");
+    const struct {
+        std::string name;
+        int code;
+    } cases[] = {
+        {folder / "missing/PLAN.TXT", 76},
+        {folder / "plain/PLAN.TXT", 76},
+        {folder / "dir", 75},
+        {folder / std::string(100, '\xB0'), 64},  // 300 bytes once in UTF-8
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(codeOf([&] { file.openForOutput(c.name, 1, 128); }), c.code) << c.name;
+        EXPECT_FALSE(file.isOpen(1));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+TEST_F(OutputFileTest, ARefusedOpenOfAnExistingFileIsNotFollowedByACreate) {
+    script.openError = EACCES;
+    EXPECT_EQ(codeOf([&] { file.openForOutput(folder / "locked", 1, 128); }), 75);
+    EXPECT_EQ(script.calls, 1);
+    script.openError = EMFILE;
+    EXPECT_EQ(codeOf([&] { file.openForOutput(folder / "locked", 1, 128); }), 67);
+    EXPECT_FALSE(file.isOpen(1));
+}
+
+TEST_F(OutputFileTest, CharacterDevicesAreWrittenThroughAndNotTruncated) {
+    file.openForOutput("/dev/null", 1, 128);
+    file.writeText(1, "gone");
+    file.endLine(1);
+    file.openForOutput("/dev/full", 2, 128);
+    EXPECT_EQ(codeOf([&] { file.writeText(2, "x"); }), 57);
+    file.closeAll();
+}
+
+// A disk file's bytes reach the file later; a failure found then is raised
+// at the write that first failed to get its bytes into the file.
+TEST_F(OutputFileTest, AFailedWriteOutIsRaisedAtTheWriteWhoseBytesDidNotFit) {
+    const struct {
+        std::size_t limit;
+        int failingWrite;
+    } cases[] = {{0, 0}, {3, 0}, {5, 1}, {6, 1}, {7, 2}, {9, 2}};
+    for (const auto& c : cases) {
+        const auto path = folder / ("full" + std::to_string(c.limit));
+        file.openForOutput(path, 1, 128);
+        script.writeLimit = c.limit;
+        script.written = 0;
+        const Site sites[] = {Site{}, Site{}, Site{}};
+        file.writeText(1, "abcde", sites[0]);
+        file.endLine(1, sites[1]);
+        file.writeText(1, "fgh", sites[2]);
+        try {
+            file.closeAll();
+            ADD_FAILURE() << "no failure at limit " << c.limit;
+        } catch (const RunTimeError& error) {
+            EXPECT_EQ(error.code, 61);
+            EXPECT_EQ(error.locator, sites[c.failingWrite].locator()) << "limit " << c.limit;
+        }
+        EXPECT_FALSE(file.isOpen(1));
+        EXPECT_EQ(contentsOf(path), std::string("abcde\r\nfgh").substr(0, c.limit));
+    }
+}
+
+TEST_F(OutputFileTest, WriteOutAndCloseFailuresCarryTheDiskCodes) {
+    const auto path = folder / "media";
+    file.openForOutput(path, 1, 128);
+    file.writeText(1, "abc");
+    script.writeLimit = 1;
+    script.writeError = EIO;
+    EXPECT_EQ(codeOf([&] { file.writeOut(); }), 72);
+    EXPECT_TRUE(file.isOpen(1));
+    file.writeOut();  // nothing left to write
+
+    script.closeError = EIO;
+    EXPECT_EQ(codeOf([&] { file.closeAll(); }), 72);
+    EXPECT_FALSE(file.isOpen(1));
+    EXPECT_EQ(contentsOf(path), "a");
+}
+
+TEST_F(OutputFileTest, CloseAllStopsAtTheFirstFailureAndLeavesTheRestOpen) {
+    file.openForOutput(folder / "first", 1, 128);
+    file.openForOutput(folder / "second", 2, 128);
+    script.closeError = EIO;
+    EXPECT_EQ(codeOf([&] { file.closeAll(); }), 72);
+    EXPECT_FALSE(file.isOpen(2));
+    EXPECT_TRUE(file.isOpen(1));
+    file.closeAllQuietly();
+    EXPECT_FALSE(file.isOpen(1));
+}
+
+TEST_F(OutputFileTest, BytesKeepTheirOrderAroundATextLargerThanTheBuffer) {
+    const auto path = folder / "large";
+    const std::string large(200 * 1024, 'L');
+    file.openForOutput(path, 1, 128);
+    file.writeText(1, "head");
+    file.writeText(1, large);
+    file.endLine(1);
+    for (int i = 0; i < 10000; ++i) file.writeText(1, "0123456789");
+    file.closeAll();
+    std::string tail;
+    for (int i = 0; i < 10000; ++i) tail += "0123456789";
+    EXPECT_EQ(contentsOf(path), "head" + large + "\r\n" + tail);
+}
+
+TEST_F(OutputFileTest, TheEndSequenceWritesOutWhatIsStillBuffered) {
+    const auto path = folder / "kept";
+    {
+        OutputFile scoped;
+        scoped.openForOutput(path, 1, 128);
+        scoped.writeText(1, "kept");
+        scoped.endLine(1);
+        EXPECT_EQ(contentsOf(path), "");
+    }
+    EXPECT_EQ(contentsOf(path), "kept\r\n");
+}
+
+// A disk file looks for the note when its buffer is written out, other kinds
+// at every line end; either way the file keeps every byte written before.
+TEST_F(OutputFileTest, ASignalEndsTheWriteAndLosesNothingWrittenBefore) {
+    const auto path = folder / "signal";
+    file.openForOutput(path, 1, 128);
+    file.openForOutput("SCRN:", 2, 128);
+    platform::installSignalHandlers();
+    std::raise(SIGTERM);
+    EXPECT_THROW(file.endLine(2), platform::Interrupted);
+
+    std::string written;
+    const std::string line = "a line of a plan";
+    EXPECT_THROW(
+        for (int i = 0; i < 100000; ++i) {
+            file.writeText(1, line);
+            written += line;
+            file.endLine(1);
+            written += "\r\n";
+        },
+        platform::Interrupted);
+    file.closeAllQuietly();
+    platform::clearTermination();
+    EXPECT_LT(written.size(), 2 * WriteBuffer::capacity);
+    EXPECT_EQ(contentsOf(path), written);
+}
+
+}  // namespace
+}  // namespace flightplan

@@ -1,0 +1,114 @@
+#include "platform/key_decoder.h"
+
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace flightplan::platform {
+namespace {
+
+using Mode = KeyDecoder::Mode;
+
+Key ch(std::uint8_t code) { return {KeyKind::character, code}; }
+const Key enter{KeyKind::enter};
+const Key backspace{KeyKind::backspace};
+const Key left{KeyKind::left};
+const Key escape{KeyKind::escape};
+const Key none = ch(0);
+
+std::vector<Key> decode(Mode mode, const std::vector<std::string>& reads, bool flushEach = false) {
+    KeyDecoder decoder(mode);
+    std::vector<Key> keys;
+    for (const auto& bytes : reads) {
+        decoder.feed(bytes);
+        if (flushEach) decoder.flush();
+        while (auto key = decoder.take()) keys.push_back(*key);
+    }
+    decoder.flush();
+    while (auto key = decoder.take()) keys.push_back(*key);
+    return keys;
+}
+
+std::string show(const std::vector<Key>& keys) {
+    std::string text;
+    for (const auto& k : keys) text += std::to_string(static_cast<int>(k.kind)) + ":" + std::to_string(k.code) + " ";
+    return text;
+}
+
+struct Case {
+    const char* name;
+    Mode mode;
+    std::vector<std::string> reads;
+    std::vector<Key> keys;
+};
+
+TEST(KeyDecoder, Table) {
+    const Case cases[] = {
+        {"letters and digits", Mode::terminal, {"a1-."}, {ch('a'), ch('1'), ch('-'), ch('.')}},
+        {"CR is Enter", Mode::terminal, {"\r"}, {enter}},
+        {"LF on a terminal is a character", Mode::terminal, {"\n"}, {ch(0x0A)}},
+        {"DEL and BS are Backspace", Mode::terminal, {"\x7f\x08"}, {backspace, backspace}},
+        {"Left arrow", Mode::terminal, {"\x1b[D", "\x1bOD"}, {left, left}},
+        {"other arrows", Mode::terminal, {"\x1b[A\x1b[B\x1b[C\x1bOA"}, {none, none, none, none}},
+        {"Ctrl+Left is not Left", Mode::terminal, {"\x1b[1;5D"}, {none}},
+        {"Home End Insert Delete PageUp", Mode::terminal, {"\x1b[H\x1b[F\x1b[2~\x1b[3~\x1b[5~"},
+         {none, none, none, none, none}},
+        {"function keys", Mode::terminal, {"\x1bOP\x1b[15~\x1b[24~\x1b[[A"}, {none, none, none, none}},
+        {"Alt+x is one key", Mode::terminal, {"\x1bx7"}, {none, ch('7')}},
+        {"Alt+é is one key", Mode::terminal, {"\x1b\xc3\xa9z"}, {none, ch('z')}},
+        {"lone Esc", Mode::terminal, {"ab\x1b"}, {ch('a'), ch('b'), escape}},
+        {"Esc Esc", Mode::terminal, {"\x1b\x1b"}, {escape, escape}},
+        {"sequence split across reads", Mode::terminal, {"\x1b", "[", "D", "\x1b[2", "~"}, {left, none}},
+        {"UTF-8 to code page 437", Mode::terminal, {"\xc3\xa9\xc2\xb0\xe2\x95\x94\xe2\x98\xba"},
+         {ch(0x82), ch(0xF8), ch(0xC9), ch(0x01)}},
+        {"UTF-8 split across reads", Mode::terminal, {"\xe2", "\x95", "\x94"}, {ch(0xC9)}},
+        {"UTF-8 without a glyph", Mode::terminal, {"\xe2\x82\xac\xf0\x9f\x98\x80"}, {none, none}},
+        {"bytes that are no UTF-8 are themselves", Mode::terminal, {"\xff\x80\xc3x"},
+         {ch(0xFF), ch(0x80), ch(0xC3), ch('x')}},
+        {"overlong encoding is bytes", Mode::terminal, {"\xe0\x80\xaf"}, {ch(0xE0), ch(0x80), ch(0xAF)}},
+        {"controls are characters", Mode::terminal, {std::string("\x09\x1a\x1c\x00", 4)}, {ch(0x09), ch(0x1A), ch(0x1C), ch(0)}},
+        {"sequence cut by a control byte", Mode::terminal, {"\x1b[1\r"}, {none, enter}},
+        {"pipe: LF, CR and CR LF end lines", Mode::stream, {"1\n2\r3\r\n4\r", "\n5"},
+         {ch('1'), enter, ch('2'), enter, ch('3'), enter, ch('4'), enter, ch('5')}},
+        {"pipe: LF LF is two lines", Mode::stream, {"\n\n"}, {enter, enter}},
+        {"pipe: LF CR is two lines", Mode::stream, {"\n\r"}, {enter, enter}},
+        {"pipe: same keys otherwise", Mode::stream, {"\x7f\x1b[D\x1b"}, {backspace, left, escape}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(show(decode(c.mode, c.reads)), show(c.keys)) << c.name;
+}
+
+TEST(KeyDecoder, TimeoutCompletesWhatIsOpen) {
+    // An Esc and then a '[' that came too late is Esc, then '['.
+    EXPECT_EQ(show(decode(Mode::terminal, {"\x1b", "[D"}, true)), show({escape, ch('['), ch('D')}));
+    KeyDecoder decoder(Mode::terminal);
+    decoder.feed("\x1b");
+    EXPECT_TRUE(decoder.incomplete());
+    EXPECT_FALSE(decoder.take().has_value());
+    decoder.feed("[");
+    EXPECT_TRUE(decoder.incomplete());
+    decoder.feed("D");
+    EXPECT_FALSE(decoder.incomplete());
+    EXPECT_EQ(decoder.take(), left);
+}
+
+TEST(Cp437, EveryGlyphMapsBackToItsByte) {
+    for (int byte = 1; byte < 256; ++byte) {
+        std::string utf8;
+        appendGlyph(utf8, static_cast<std::uint8_t>(byte));
+        const auto keys = decode(Mode::terminal, {utf8});
+
+        if (byte < 0x20 || byte == 0x7F) {
+            // The glyphs of control codes (☺, ◘, ♪ ...) type as those codes.
+            ASSERT_EQ(keys.size(), 1u) << byte;
+            EXPECT_EQ(keys[0], ch(static_cast<std::uint8_t>(byte))) << byte;
+        } else {
+            EXPECT_EQ(show(keys), show({ch(static_cast<std::uint8_t>(byte))})) << byte;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace flightplan::platform

@@ -1,0 +1,53 @@
+#include "platform/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include "textio/screen_model.h"
+
+namespace flightplan::platform {
+namespace {
+
+ScreenModel fullScreen() {
+    ScreenModel model(80);
+    model.clear();
+    for (int row = 1; row <= 23; ++row) {
+        model.write("THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS: " + std::to_string(row));
+        model.endLine();
+    }
+    return model;
+}
+
+TEST(Presenter, SendsOnlyWhatChanged) {
+    ScreenModel model = fullScreen();
+    Presenter presenter(80, 25);
+    const std::string first = presenter.update(model.takeFrame(false));
+    EXPECT_NE(first.find("\x1b[2J"), std::string::npos);  // the first frame starts from a clear
+    EXPECT_EQ(presenter.update(model.takeFrame(false)), "");
+    model.write("x");
+    EXPECT_EQ(presenter.update(model.takeFrame(false)), "\x1b[24;1Hx");
+}
+
+TEST(Presenter, WindowScrollIsSentAsScroll) {
+    ScreenModel model = fullScreen();
+    Presenter presenter(80, 25);
+    presenter.update(model.takeFrame(false));
+    model.write("Sirius");
+    model.endLine();
+    model.write("Vega");
+    model.endLine();  // two scrolls
+    const std::string bytes = presenter.update(model.takeFrame(false));
+    EXPECT_EQ(bytes.rfind("\x1b[1;24r\x1b[24;1H\n\n\x1b[r", 0), 0u) << bytes;
+    EXPECT_LT(bytes.size(), 60u) << "a scroll is not a redraw: " << bytes;
+}
+
+TEST(Presenter, HandBackResetsAndShowsCursorAtConsoleCursor) {
+    ScreenModel model(80);
+    model.clear();
+    model.write("abc");
+    Presenter presenter(80, 25);
+    presenter.update(model.takeFrame(true));
+    EXPECT_EQ(presenter.handBack(), "\x1b[r\x1b[0m\x1b[1;4H\x1b[?25h");
+}
+
+}  // namespace
+}  // namespace flightplan::platform

@@ -1,0 +1,132 @@
+#include "textio/tone_service.h"
+
+#include <csignal>
+
+#include <pty.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/signals.h"
+#include "tone/fake_tone.h"
+
+namespace flightplan {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeClock;
+using testing::FakeOutput;
+using Log = std::vector<std::string>;
+
+TEST(BeepTone, PitchLengthAndWaitAreThePcTimerFigures) {
+    EXPECT_NEAR(beepTone.frequencyHz(), 799.7, 0.05);
+    EXPECT_NEAR(std::chrono::duration<double>(beepTone.length).count(), 0.24717, 0.00001);
+    EXPECT_GE(beepDuration, 440ms);
+    EXPECT_LE(beepDuration, 500ms);
+    EXPECT_GT(beepDuration, beepTone.length);
+}
+
+// The program goes on after the same wait whether the tone sounds or not.
+TEST(Beep, StartsTheToneAtOnceAndReturnsAfterTheFixedWait) {
+    for (const bool sounds : {true, false}) {
+        FakeClock clock;
+        FakeOutput output(clock, sounds);
+        ToneService tone(clock, output);
+        tone.resetTone();
+        tone.beep();
+        EXPECT_EQ(clock.sinceStart(), beepDuration) << "sounds " << sounds;
+        EXPECT_EQ(output.log, Log{"play 1492 at 0"});
+        EXPECT_FALSE(tone.playing());
+    }
+}
+
+TEST(Beep, EndWaitsForATonePlayingAndLetsTheOutputFinish) {
+    FakeClock clock;
+    FakeOutput output(clock);
+    ToneService tone(clock, output);
+    tone.beep();
+    tone.stopTone();
+    EXPECT_EQ(output.log, (Log{"play 1492 at 0", "finish at 466866"}));
+    tone.stopTone();  // nothing left to wait for
+    EXPECT_EQ(output.log.size(), 2u);
+}
+
+TEST(Beep, RaisesAPendingErrorAfterTheWaitAtTheCallersSite) {
+    FakeClock clock;
+    FakeOutput output(clock);
+    ToneService tone(clock, output);
+    resetErrorState();
+    notePendingError(ErrorCode::overflow);
+    const Site here;
+    try {
+        tone.beep(here);
+        FAIL() << "no error raised";
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.code, 6);
+        EXPECT_EQ(error.locator, here.locator());
+    }
+    EXPECT_EQ(clock.sinceStart(), beepDuration);
+    EXPECT_EQ(output.log, Log{"play 1492 at 0"});
+    EXPECT_EQ(pendingError(), ErrorCode::none);
+}
+
+TEST(Beep, ASignalDuringTheWaitEndsItAndTheEndCutsTheToneOff) {
+    platform::installSignalHandlers();
+    FakeClock clock;
+    FakeOutput output(clock);
+    ToneService tone(clock, output);
+    clock.onSleep = [&] {
+        clock.time += 10ms;
+        std::raise(SIGTERM);
+    };
+    EXPECT_THROW(tone.beep(), platform::Interrupted);
+    tone.stopTone();
+    EXPECT_EQ(output.log, (Log{"play 1492 at 0", "silence at 10000"}));
+    platform::clearTermination();
+}
+
+}  // namespace
+}  // namespace flightplan
+
+namespace flightplan::platform {
+namespace {
+
+TEST(ToneChoice, ReadFromTheVariable) {
+    struct Case {
+        const char* value;
+        ToneChoice choice;
+    };
+    const Case cases[] = {
+        {nullptr, ToneChoice::automatic}, {"auto", ToneChoice::automatic}, {"speaker", ToneChoice::speaker},
+        {"audio", ToneChoice::audio},     {"bell", ToneChoice::bell},      {"off", ToneChoice::off},
+        {"", ToneChoice::automatic},      {"Off", ToneChoice::automatic},  {"offx", ToneChoice::automatic},
+    };
+    for (const auto& c : cases) EXPECT_EQ(toneChoiceFromValue(c.value), c.choice) << (c.value ? c.value : "unset");
+}
+
+// Without a terminal there is no speaker and no bell: those choices, and off,
+// play nothing.
+TEST(ToneChoice, OutputsThatCannotPlayRefuse) {
+    for (const ToneChoice choice : {ToneChoice::off, ToneChoice::speaker, ToneChoice::bell}) {
+        const auto output = makeToneOutput(choice, -1);
+        EXPECT_FALSE(output->play(Tone{1492, std::chrono::milliseconds{247}}));
+        output->finish();
+    }
+}
+
+// On a pseudo terminal (not a virtual console) the speaker is missing and the
+// bell rings on the terminal itself.
+TEST(ToneChoice, OnAPseudoTerminalTheBellRings) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    EXPECT_FALSE(makeToneOutput(ToneChoice::speaker, slave)->play(Tone{1492, std::chrono::milliseconds{247}}));
+    EXPECT_TRUE(makeToneOutput(ToneChoice::bell, slave)->play(Tone{1492, std::chrono::milliseconds{247}}));
+    char byte = 0;
+    ASSERT_EQ(read(master, &byte, 1), 1);
+    EXPECT_EQ(byte, '\a');
+    close(slave);
+    close(master);
+}
+
+}  // namespace
+}  // namespace flightplan::platform

@@ -1,0 +1,55 @@
+#pragma once
+// The console's screen as data: 25 rows of cells, the text window of rows 1
+// to 24, the cursor and the pending wrap, and what the display has not yet
+// been told (a clear, the window scrolls).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace flightplan {
+
+class ScreenModel {
+public:
+    static constexpr int rows = 25;
+    static constexpr int windowRows = 24;
+
+    explicit ScreenModel(int columns = 80);
+
+    void clear();
+    void put(std::string_view text);  // no fit rule
+    void write(std::string_view text);  // the fit rule, then put
+    void endLine();
+    void cursorBack();
+    void scrollWindow();
+    // Cursor from the start (a cursor on row 25 is brought into the window).
+    void placeCursor(int row, int column);
+
+    int columns() const noexcept { return columns_; }
+    int cursorRow() const noexcept { return cursorRow_; }
+    int cursorColumn() const noexcept { return cursorColumn_; }
+    bool wrapPending() const noexcept { return wrapPending_; }
+    platform::Cell cellAt(int row, int column) const noexcept {
+        return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+    }
+    std::string rowText(int row) const;
+
+    // The frame for a display; takeFrame also forgets the clear and scrolls.
+    platform::ScreenFrame frame(bool cursorVisible) const noexcept;
+    platform::ScreenFrame takeFrame(bool cursorVisible) noexcept;
+
+private:
+    void putByte(std::uint8_t byte, bool moreFollow);
+
+    int columns_;
+    std::vector<platform::Cell> cells_;
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    bool wrapPending_ = false;
+    bool cleared_ = false;
+    int scrolls_ = 0;
+};
+
+}  // namespace flightplan

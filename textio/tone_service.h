@@ -1,0 +1,55 @@
+#pragma once
+// The beep: one tone of timer divisor 1492 (799.7 Hz) for 247 ms, played in
+// the background while the program waits a fixed time, whichever output
+// plays it (none included).
+#include <chrono>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/tone_output.h"
+#include "textio/error_state.h"
+
+namespace flightplan {
+
+// One tick of the PC's system timer: 65536 counts of its input clock.
+inline constexpr std::chrono::nanoseconds systemTick{54'925'439};
+
+// 144 periods of the tone clock (divisor 2048): 247.17 ms.
+inline constexpr platform::Tone beepTone{1492, std::chrono::microseconds{247'168}};
+
+// The tone clock starts on the next timer tick and the beep returns eight
+// ticks later: 0.44 to 0.49 s. We start the tone at once and always return
+// after the average, eight and a half ticks.
+inline constexpr std::chrono::nanoseconds beepDuration = systemTick * 17 / 2;
+
+class ToneService {
+public:
+    ToneService(platform::Clock& clock, platform::ToneOutput& output) noexcept
+        : clock_(clock), output_(output) {}
+
+    // Starts the tone and returns beepDuration after the call; then raises a
+    // pending error, if any, at `site`.
+    void beep(Site site = std::source_location::current());
+
+    // Program start: nothing playing.
+    void resetTone() noexcept;
+
+    // Waits while a tone is still playing; throws platform::Interrupted when
+    // a signal asked the run to end meanwhile.
+    void waitTone();
+
+    // Program end: waits for the tone (cuts it off if a signal ends the run).
+    void stopTone() noexcept;
+
+    // A signal ends the run: the tone stops now.
+    void silence() noexcept;
+
+    bool playing() noexcept;
+
+private:
+    platform::Clock& clock_;
+    platform::ToneOutput& output_;
+    std::optional<platform::Instant> toneEnd_;
+};
+
+}  // namespace flightplan
