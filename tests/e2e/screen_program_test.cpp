@@ -218,3 +218,19 @@ TEST(ScreenProgram, DialoguesThroughAPipe) {
 
 }  // namespace
 }  // namespace flightplan
+
+namespace flightplan {
+namespace {
+
+TEST(ScreenProgram, ErrorReportIsPartOfTheFinalScreen) {
+    const std::string out = throughPipe("1E39\n5\n");
+    const std::string dialogue =
+        "- WELCOME COMMANDER -\nEnter Random Fight Plan Generation Code Number:\n"
+        "(input any number from -32768 to 32767)\n? 1E39\n\nError 6 at pgm-ctr: ";
+    EXPECT_EQ(out.substr(0, dialogue.size()), dialogue) << out;
+    EXPECT_EQ(out.find("Enter the Number"), std::string::npos) << out;
+    EXPECT_EQ(out.back(), '\n');
+}
+
+}  // namespace
+}  // namespace flightplan
