@@ -36,6 +36,9 @@ sync
 measure cat sh -c 'cat source.txt > copy.txt'
 cmp -s source.txt copy.txt
 
-ratio=$(awk -v a="$(cat flightplan-file.seconds)" -v b="$(cat cat.seconds)" \
-    'BEGIN { if (b <= 0) b = 0.01; printf "%.2f", a / b }')
-echo "flightplan-file / cat: $ratio (goal: at most 1.50)"
+ratio() {  # seconds taken off the program's time first
+    awk -v a="$(cat flightplan-file.seconds)" -v b="$(cat cat.seconds)" -v off="$1" \
+        'BEGIN { if (b <= 0) b = 0.01; printf "%.2f", (a - off) / b }'
+}
+echo "flightplan-file / cat: $(ratio 0) (goal: at most 1.50)"
+echo "without the beep's fixed wait of 0.467 s: $(ratio 0.467)"

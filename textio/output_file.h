@@ -59,6 +59,7 @@ public:
     bool isOpen(FileNumber number) const noexcept;
 
 private:
+    void bind(FileChannel& channel, std::string_view typed, std::string_view upper, Site site);
     FileChannel* find(FileNumber number) noexcept;
     FileChannel& channel(FileNumber number, Site site);
     static bool gather(FileChannel& channel, std::string_view bytes, Site site) noexcept;

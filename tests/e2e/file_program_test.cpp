@@ -179,6 +179,14 @@ TEST_F(FileProgram, DevicesFailWithTheDeviceCodes) {
     EXPECT_EQ(full.status, 57);
     EXPECT_NE(rowWith(full.out, "Error 57 at pgm-ctr: "), "") << full.out;
 
+    FileRun serial;
+    serial.input = "com3:\n100\n3\n";
+    serial.environment = {"FLIGHTPLAN_COM3=" + (folder / "no-such-port").string()};
+    const auto absent = run(serial);
+    EXPECT_EQ(absent.status, 68);
+    EXPECT_NE(rowWith(absent.out, "Error 68 at pgm-ctr: "), "") << absent.out;
+    EXPECT_EQ(rowWith(absent.out, "Generation Code"), "") << absent.out;
+
     FileRun closed;
     closed.input = "CONS:\n100\n3\n";
     closed.closedOutput = true;
@@ -206,6 +214,15 @@ TEST_F(FileProgram, DeviceNamesSendThePlanElsewhere) {
     EXPECT_EQ(nothing.status, 0);
     EXPECT_EQ(rowWith(nothing.out, "THE STAR SYSTEMS"), "");
     EXPECT_EQ(rowWith(nothing.out, std::string(savedMessage)), std::string(savedMessage) + "NULL:");
+
+    FileRun printer;
+    printer.input = "lpt2:whatever\n100\n3\n";
+    printer.environment = {"FLIGHTPLAN_LPT2=" + (folder / "printout").string()};
+    const auto printed = run(printer);
+    EXPECT_EQ(printed.status, 0) << printed.out;
+    EXPECT_EQ(contentsOf(folder / "printout"), plan);
+    EXPECT_FALSE(fs::exists(folder / "lpt2:whatever"));
+    fs::remove(folder / "printout");
 
     const auto screen = run("SCRN:\n100\n3\n");
     EXPECT_EQ(screen.status, 0);

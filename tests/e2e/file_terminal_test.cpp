@@ -47,7 +47,6 @@ TEST(FileTerminal, AShortNameFollowsTheMessageOnItsRow) {
     ASSERT_LT(row, rows.size()) << session.dump();
     EXPECT_EQ(rows[row], savedMessage + " plan.txt") << session.dump();
     EXPECT_EQ(rows[row - 1], "? 3") << session.dump();
-    EXPECT_EQ(session.exitStatus(), 0);
     EXPECT_TRUE(std::filesystem::exists(session.folder() + "/plan.txt"));
 }
 

@@ -1,10 +1,15 @@
 #include "textio/output_file.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -174,6 +179,33 @@ TEST_F(OutputFileTest, PathFailuresMapToTheirCodes) {
         EXPECT_FALSE(file.isOpen(1));
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+TEST_F(OutputFileTest, ARunningProgramIsBusy) {
+    const std::filesystem::path program = folder / "sleeper";
+    std::filesystem::copy_file("/bin/sleep", program);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(program.c_str(), program.c_str(), "10", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 200 && std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe") != program; ++i)
+        ::usleep(10000);
+    EXPECT_EQ(codeOf([&] { file.openForOutput(program.string(), 1, 128); }), 70);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+// A read-only file system needs a mount of its own: in a private mount
+// namespace, where this process may make one.
+TEST_F(OutputFileTest, AReadOnlyFileSystemIsWriteProtected) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no private mount namespace here: " << std::strerror(errno);
+    const std::filesystem::path mounted = folder / "ro";
+    std::filesystem::create_directory(mounted);
+    ASSERT_EQ(::mount("none", mounted.c_str(), "tmpfs", MS_RDONLY, nullptr), 0) << std::strerror(errno);
+    EXPECT_EQ(codeOf([&] { file.openForOutput((mounted / "PLAN.TXT").string(), 1, 128); }), 70);
+    ::umount(mounted.c_str());
 }
 
 TEST_F(OutputFileTest, ARefusedOpenOfAnExistingFileIsNotFollowedByACreate) {
