@@ -28,7 +28,7 @@ platform::Switch snowCheck = platform::Switch::detect;
 
 // A failure that is not a run-time error: reported on standard error once
 // the terminal is handed back.
-constexpr int internalFailureStatus = 70;
+constexpr int internalFailureStatus = 1;  // no run-time error has the code 1
 
 void programStart(RunContext& run) {
     resetErrorState();

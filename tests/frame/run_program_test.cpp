@@ -164,7 +164,7 @@ TEST(RunProgram, ASignalCutsTheToneOffAndStillClosesTheFiles) {
 TEST(RunProgram, OtherFailuresAreNoRunTimeErrors) {
     Frame frame;
     const auto outcome = frame.runWith([](RunContext&) { throw std::logic_error("broken"); });
-    EXPECT_EQ(outcome.status, 70);
+    EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.internalFailure, "broken");
     EXPECT_EQ(frame.row(1), "");
 }
