@@ -9,7 +9,7 @@ void RandomSource::seed(float value) noexcept { state_ = std::bit_cast<std::uint
 
 double RandomSource::nextFraction() noexcept {
     state_ = state_ * multiplier + increment;  // wraps modulo 2^32
-    return std::ldexp(static_cast<double>(state_ >> 1), -31);
+    return static_cast<double>(state_ >> 1) * 0x1p-31;  // exact: 31 bits fit a double
 }
 
 double RandomSource::roundDown(double x) noexcept { return std::floor(x); }

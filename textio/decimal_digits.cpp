@@ -34,18 +34,20 @@ Scaled scaleToEighteenDigits(const Extended& a) {
     Extended s = roundToWhole(scaleByPowerOfTen(a, 17 - k));
     const Extended bound = eighteenDigitBound();
     const Extended ten = extendedFromInteger(10);
-    // For a single this runs at most once; the loops keep 18 digits for the
-    // far ends of the extended range, where the estimate of k can be one off.
+    // For a single this runs at most once, and the second loop never: they
+    // keep 18 digits at the far ends of the extended range, where the
+    // estimate of k can be one off.
     while (compare(s, bound) >= 0) {
         s = divide(s, ten);
         ++k;
     }
+    s = roundToWhole(s);
     const Extended lowest = divide(bound, ten);
-    while (compare(roundToWhole(s), lowest) < 0) {
-        s = multiply(s, ten);
+    while (compare(s, lowest) < 0) {
+        s = roundToWhole(multiply(s, ten));
         --k;
     }
-    return {wholeToUnsigned(roundToWhole(s)), k};
+    return {wholeToUnsigned(s), k};
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ SingleConversion toSingle(const Extended& value) {
 
 Extended multiply(const Extended& a, const Extended& b) { return extended(native(a) * native(b)); }
 Extended divide(const Extended& a, const Extended& b) { return extended(native(a) / native(b)); }
-Extended roundToWhole(const Extended& value) { return extended(std::nearbyint(native(value))); }
+Extended roundToWhole(const Extended& value) { return extended(std::rint(native(value))); }
 
 std::partial_ordering compare(const Extended& a, const Extended& b) { return native(a) <=> native(b); }
 

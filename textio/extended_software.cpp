@@ -222,17 +222,18 @@ Extended divide(const Extended& a, const Extended& b) {
         rest <<= 1;
         --exponent;
     }
-    std::uint64_t quotient = 0;
-    bool roundBit = false;
-    for (int step = 0; step < 65; ++step) {
-        const bool bit = carry || rest >= nb.significand;
-        if (bit) rest -= nb.significand;
-        if (step < 64) quotient = (quotient << 1) | (bit ? 1u : 0u);
-        else roundBit = bit;
+    // Without branches on the quotient bits, which are as good as random.
+    const auto step = [&] {
+        const std::uint64_t bit = (carry | (rest >= nb.significand)) ? 1u : 0u;
+        rest -= nb.significand & (0 - bit);
         carry = (rest & integerBit) != 0;
         rest <<= 1;
-    }
-    const std::uint64_t extra = (roundBit ? halfWay : 0) | ((carry || rest != 0) ? 1u : 0u);
+        return bit;
+    };
+    std::uint64_t quotient = 0;
+    for (int i = 0; i < 64; ++i) quotient = (quotient << 1) | step();
+    const std::uint64_t roundBit = step();
+    const std::uint64_t extra = (roundBit << 63) | ((carry || rest != 0) ? 1u : 0u);
     return roundAndPack(sign, exponent, quotient, extra);
 }
 

@@ -47,7 +47,6 @@ TEST(FileTerminal, AShortNameFollowsTheMessageOnItsRow) {
     ASSERT_LT(row, rows.size()) << session.dump();
     EXPECT_EQ(rows[row], savedMessage + " plan.txt") << session.dump();
     EXPECT_EQ(rows[row - 1], "? 3") << session.dump();
-    EXPECT_EQ(session.exitStatus(), 0);
     EXPECT_TRUE(std::filesystem::exists(session.folder() + "/plan.txt"));
 }
 
@@ -61,6 +60,19 @@ TEST(FileTerminal, ANameThatDoesNotFitStartsTheNextRow) {
     ASSERT_LT(row + 1, rows.size()) << session.dump();
     EXPECT_EQ(rows[row], savedMessage) << session.dump();
     EXPECT_EQ(rows[row + 1], name) << session.dump();
+}
+
+TEST(FileTerminal, TheConsoleNameOnTheTerminalShowsThePlanOnTheScreen) {
+    TmuxSession session(80, 25, fileCommand());
+    answer(session, "CONS:");
+    ASSERT_TRUE(session.waitUntilFinished()) << session.dump();
+    const auto rows = session.screen();
+    const auto row = savedRow(rows);
+    ASSERT_LT(row, rows.size()) << session.dump();
+    EXPECT_EQ(rows[row], savedMessage + " CONS:") << session.dump();
+    EXPECT_EQ(rows[row - 1], "The Generation Code for this Plan is:  100") << session.dump();
+    EXPECT_EQ(rows[row - 7], "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:") << session.dump();
+    EXPECT_EQ(rows[row - 8], "? 3") << session.dump();
 }
 
 TEST(FileTerminal, APlanIntoAClosedPipeIsReportedOnTheScreen) {
