@@ -153,12 +153,20 @@ TEST(ScreenProgram, InterruptedAtThePromptRestoresTheTerminal) {
     EXPECT_TRUE(session.cursor().visible);
 }
 
-TEST(ScreenProgram, CtrlZIsAKeyNotASuspend) {
+TEST(ScreenProgram, EditingKeysInATerminal) {
     TmuxSession session(80, 25, inTerminal());
     ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[3] == "?"; })) << session.dump();
+    session.type("12");
+    session.press("Left");
+    session.type("3");
+    ASSERT_TRUE(session.waitForText("? 13")) << session.dump();
+    session.press("Escape");  // alone: erases the line once no sequence follows
+    ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[3] == "?"; })) << session.dump();
     session.type("5");
-    session.press("C-z");
-    ASSERT_TRUE(session.waitForText(std::string("? 5") + "\u2192")) << session.dump();  // 1Ah shows as an arrow
+    session.press("C-z");  // a key, not a suspend: 1Ah shows as an arrow
+    session.press("Home");  // a key without a character: a blank cell
+    session.type("9");
+    ASSERT_TRUE(session.waitForText("? 5\u2192 9")) << session.dump();
     session.press("Enter");
     ASSERT_TRUE(session.waitForText("Enter the Number of")) << session.dump();
     session.press("Enter");

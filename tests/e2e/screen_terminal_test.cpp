@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "e2e/tmux_session.h"
 
@@ -36,12 +37,17 @@ struct ProgramRun {
     std::string modes() const { return trimmed(testing::runCommand({"stty", "-F", tty, "-g"})); }
     // Writes to the terminal behind the program's back.
     void scribble() const { std::ofstream(tty) << "\x1b[2;1HSCRIBBLE" << std::flush; }
+    // The program among the shell's descendants.
     pid_t programPid() const {
-        const std::string shell = trimmed(session.tmux({"display-message", "-p", "-t", "t", "#{pane_pid}"}));
-        std::istringstream children(readFile("/proc/" + shell + "/task/" + shell + "/children"));
-        pid_t pid = 0;
-        children >> pid;
-        return pid;
+        std::vector<std::string> pending{trimmed(session.tmux({"display-message", "-p", "-t", "t", "#{pane_pid}"}))};
+        while (!pending.empty()) {
+            const std::string pid = pending.back();
+            pending.pop_back();
+            if (trimmed(readFile("/proc/" + pid + "/comm")) == "flightplan-scre") return std::stoi(pid);
+            std::istringstream children(readFile("/proc/" + pid + "/task/" + pid + "/children"));
+            for (std::string child; children >> child;) pending.push_back(child);
+        }
+        return 0;
     }
     bool atPrompt() const {
         return session.waitFor([](const auto& rows) { return rows[3] == "?"; });

@@ -1,6 +1,5 @@
 #include "e2e/tmux_session.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -111,7 +110,12 @@ TmuxSession::TmuxSession(int width, int height, const std::string& command) : he
                              "set -g history-limit 0\n";
     ::setenv("LANG", "C.UTF-8", 1);
     ::unsetenv("TMUX");
-    const std::string shell = "cd " + shellQuote(folder_) + " && " + command;
+    // The command's status goes to a file, and the pane then stays open: tmux
+    // does not always collect a dead pane's status, and its dead-pane notice
+    // would scroll the screen. Ctrl+C is trapped (not ignored, which the
+    // command would inherit) so that the status is still written.
+    const std::string shell = "cd " + shellQuote(folder_) + " || exit 1; trap : INT; (\n" + command +
+                              "\n); echo $? > .exit-status; exec sleep 3600";
     tmux({"-f", config, "new-session", "-d", "-s", "t", "-x", std::to_string(width), "-y",
           std::to_string(height), "-e", "LANG=C.UTF-8", "/bin/sh", "-c", shell});
 }
@@ -152,28 +156,12 @@ PaneCursor TmuxSession::cursor() const {
     return cursor;
 }
 
-bool TmuxSession::finished() const {
-    return tmux({"display-message", "-p", "-t", "t", "#{pane_dead}"}).rfind("1", 0) == 0;
-}
+bool TmuxSession::finished() const { return exitStatus().has_value(); }
 
 std::optional<int> TmuxSession::exitStatus() const {
-    // tmux may see the pane's end before it has collected the status: ask
-    // again for a moment. A signal's end is given as 128 + the signal.
-    for (int attempt = 0; attempt < 250; ++attempt) {
-        std::istringstream in(
-            tmux({"display-message", "-p", "-t", "t", "#{pane_dead}|#{pane_dead_status}|#{pane_dead_signal}"}));
-        std::string dead, status, signal;
-        std::getline(in, dead, '|');
-        std::getline(in, status, '|');
-        std::getline(in, signal);
-        if (dead != "1") return std::nullopt;
-        const auto number = [](const std::string& text) {
-            return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
-        };
-        if (number(status)) return std::stoi(status);
-        if (number(signal)) return 128 + std::stoi(signal);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    std::ifstream in(folder_ + "/.exit-status");
+    int status = 0;
+    if (in >> status) return status;
     return std::nullopt;
 }
 
