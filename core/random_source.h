@@ -1,6 +1,8 @@
 #pragma once
 // The plan's random source: a 32-bit linear congruential generator seeded
 // with the bit pattern of a single, so every single gives its own sequence.
+#include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace flightplan {
@@ -10,14 +12,17 @@ public:
     static constexpr std::uint32_t multiplier = 134775813u;
     static constexpr std::uint32_t increment = 1u;
 
-    void seed(float value) noexcept;
+    void seed(float value) noexcept { state_ = std::bit_cast<std::uint32_t>(value); }
 
     // Advances once; returns the top 31 bits of the new state times 2^-31,
     // exactly (a double holds 31 significant bits without rounding).
-    double nextFraction() noexcept;
+    double nextFraction() noexcept {
+        state_ = state_ * multiplier + increment;  // wraps modulo 2^32
+        return static_cast<double>(state_ >> 1) * 0x1p-31;
+    }
 
     // The largest whole number not greater than x.
-    static double roundDown(double x) noexcept;
+    static double roundDown(double x) noexcept { return std::floor(x); }
 
     std::uint32_t state() const noexcept { return state_; }
 

@@ -91,4 +91,6 @@ FileFault FileServices::close(int handle) const {
     return fault == FileFault::interrupted ? FileFault::none : fault;
 }
 
+bool FileServices::isTerminal(int handle) noexcept { return ::isatty(handle) == 1; }
+
 }  // namespace flightplan::platform

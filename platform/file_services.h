@@ -58,6 +58,8 @@ public:
 
     FileFault close(int handle) const;
 
+    static bool isTerminal(int handle) noexcept;
+
     const FileCalls& calls() const noexcept { return *calls_; }
 
 private:

@@ -103,7 +103,6 @@ void Presenter::showCursor(std::string& out, const ScreenFrame& frame) {
 }
 
 std::string Presenter::update(const ScreenFrame& frame) {
-    std::string out;
     if (frame.columns != columns_) {
         columns_ = frame.columns;
         shown_.assign(static_cast<std::size_t>(frame.rows * frame.columns), Cell{});
@@ -113,26 +112,32 @@ std::string Presenter::update(const ScreenFrame& frame) {
     lastCells_.assign(frame.cells.begin(), frame.cells.end());
     last_.cells = lastCells_;
 
+    std::string drawing;
+    if (!known_ || frame.cleared)
+        clearTerminal(drawing);
+    else if (frame.scrolls > 0)
+        scrollTerminal(drawing, frame.scrolls);
+    drawChanges(drawing, frame);
+
+    std::string out;
     // A shown cursor would wander over the cells being drawn.
-    if (cursorShown_) {
+    if (!drawing.empty() && cursorShown_) {
         out += "\x1b[?25l";
         cursorShown_ = false;
     }
-    if (!known_ || frame.cleared)
-        clearTerminal(out);
-    else if (frame.scrolls > 0)
-        scrollTerminal(out, frame.scrolls);
-    drawChanges(out, frame);
+    out += drawing;
     showCursor(out, frame);
-    if (out == "\x1b[?25l\x1b[?25h") out.clear();  // nothing changed
     return out;
 }
 
-std::string Presenter::repaint(int terminalColumns, int terminalRows) {
+void Presenter::resize(int terminalColumns, int terminalRows) {
     terminalColumns_ = terminalColumns;
     terminalRows_ = terminalRows;
     known_ = false;
     cursorShown_ = true;
+}
+
+std::string Presenter::repaint() {
     if (columns_ == 0) return {};
     const std::vector<Cell> cells = lastCells_;
     ScreenFrame frame = last_;

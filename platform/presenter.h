@@ -15,9 +15,12 @@ public:
     Presenter(int terminalColumns, int terminalRows);
 
     std::string update(const ScreenFrame& frame);
-    // The last frame again from scratch, for a terminal of this size (after a
-    // resize, or when the process continues after a stop).
-    std::string repaint(int terminalColumns, int terminalRows);
+    // The terminal's new size, or a terminal whose contents are not known any
+    // more (the process continues after a stop): the next frame is drawn
+    // from scratch.
+    void resize(int terminalColumns, int terminalRows);
+    // The last frame again.
+    std::string repaint();
     // After the last frame: scroll region and attributes reset, cursor shown
     // at the console cursor.
     std::string handBack() const;

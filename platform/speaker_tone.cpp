@@ -12,10 +12,7 @@ public:
     explicit SpeakerTone(int fd) noexcept : fd_(fd) {}
 
     // The console plays the divisor for the given milliseconds by itself.
-    bool play(const Tone& tone) override {
-        const auto ms = static_cast<unsigned long>((tone.length.count() + 500) / 1000);
-        return ioctl(fd_, KDMKTONE, (ms << 16) | tone.divisor) == 0;
-    }
+    bool play(const Tone& tone) override { return ioctl(fd_, KDMKTONE, speakerToneArgument(tone)) == 0; }
 
     void finish() override {}
 
@@ -31,6 +28,11 @@ bool isVirtualConsole(int fd) noexcept {
 }
 
 }  // namespace
+
+unsigned long speakerToneArgument(const Tone& tone) noexcept {
+    const auto ms = static_cast<unsigned long>((tone.length.count() + 500) / 1000);
+    return (ms << 16) | tone.divisor;
+}
 
 std::unique_ptr<ToneOutput> makeSpeakerTone(int terminalFd) {
     if (!isVirtualConsole(terminalFd)) return nullptr;

@@ -7,6 +7,9 @@
 
 namespace flightplan::platform {
 
+// The tone ioctl's argument: the length in milliseconds above the divisor.
+unsigned long speakerToneArgument(const Tone& tone) noexcept;
+
 // Null unless `terminalFd` is a Linux virtual console.
 std::unique_ptr<ToneOutput> makeSpeakerTone(int terminalFd);
 

@@ -157,11 +157,16 @@ struct Terminal::State {
     void send(std::string_view bytes) {
         if (displayFd >= 0 && !bytes.empty()) writeAll(displayFd, bytes);
     }
-    void repaintIfAsked() {
-        if (!shared.repaint || displayFd < 0) return;
+    // After a resize or a continue: true when the terminal must be drawn anew.
+    bool takeRepaint() {
+        if (!shared.repaint || displayFd < 0) return false;
         shared.repaint = 0;
         if (const auto now = terminalSize(displayFd)) size = *now;
-        send(presenter.repaint(size.columns, size.rows));
+        presenter.resize(size.columns, size.rows);
+        return true;
+    }
+    void repaintIfAsked() {
+        if (takeRepaint()) send(presenter.repaint());
     }
     void remember(const ScreenFrame& frame) {
         lastCells.assign(frame.cells.begin(), frame.cells.end());
@@ -226,12 +231,11 @@ Terminal::~Terminal() {
         s.end(nullptr);  // nothing was ever shown: only the modes go back
         return;
     }
+    // Unwinding without endConsole: the last frame shown stands, cursor shown.
     ScreenFrame frame = s.last;
     frame.cursorVisible = true;
     frame.cleared = false;
     frame.scrolls = 0;
-    const std::vector<Cell> cells = s.lastCells;
-    frame.cells = cells;
     s.end(&frame);
 }
 
@@ -244,11 +248,7 @@ void Terminal::show(const ScreenFrame& frame) {
     if (s.finished) return;
     s.remember(frame);
     if (s.displayFd < 0) return;
-    if (shared.repaint) {
-        shared.repaint = 0;
-        if (const auto now = terminalSize(s.displayFd)) s.size = *now;
-        s.presenter.repaint(s.size.columns, s.size.rows);  // forgets what the terminal shows
-    }
+    s.takeRepaint();
     s.send(s.presenter.update(frame));
 }
 

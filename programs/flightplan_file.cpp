@@ -37,7 +37,14 @@ void mainSequence(RunContext& run) {
     const float count = generator.askWaypointCount(run.console, run.input);
     generator.seedWithCode(code);
     FileTarget target(files, planFile);
-    generator.writePlan(target, code, count);
+    try {
+        generator.writePlan(target, code, count);
+    } catch (const RunTimeError&) {
+        // Bytes the file still holds back go out before any report; should
+        // they fail, that earlier failure is the one reported.
+        files.writeOut();
+        throw;
+    }
     // The file's last bytes reach it before the beep, so a failure to write
     // them is reported where the plan failed, without a beep.
     files.writeOut();

@@ -54,6 +54,7 @@ Scaled scaleToEighteenDigits(const Extended& a) {
 
 DecimalImage decimalDigits(const Extended& value, int count) {
     DecimalImage image;
+    count = count < 1 ? 1 : count > maxDecimalDigits ? maxDecimalDigits : count;
     image.count = static_cast<std::uint8_t>(count);
     if (!isFinite(value)) {
         image.finite = false;

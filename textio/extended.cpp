@@ -14,6 +14,10 @@ namespace {
 thread_local ArithmeticEngine current =
     engine::nativeExtended ? ArithmeticEngine::hardware : ArithmeticEngine::software;
 
+// The main thread starts on the hardware engine only where it really has 64
+// significant bits (not, say, under an emulator that keeps fewer).
+const bool mainThreadEngineChecked = (selectArithmeticEngine(current), true);
+
 bool onHardware() { return current == ArithmeticEngine::hardware; }
 
 }  // namespace
@@ -83,6 +87,7 @@ int binaryExponent(const Extended& value) {
 std::uint64_t wholeToUnsigned(const Extended& whole) {
     if (isZero(whole)) return 0;
     const int shift = 63 - binaryExponent(whole);
+    if (shift >= 64) return 0;
     return shift <= 0 ? whole.significand : whole.significand >> shift;
 }
 

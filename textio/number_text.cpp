@@ -1,7 +1,5 @@
 #include "textio/number_text.h"
 
-#include <bit>
-
 namespace flightplan {
 
 namespace {

@@ -28,7 +28,8 @@ NumberText formatSingle(float value, Site site = std::source_location::current()
 
 // Rounds to the nearest single, ties to even (subnormal singles too). A value
 // too large for a single notes ErrorCode::overflow as pending and gives a zero
-// of its sign; the caller's checkPendingError() raises it.
+// of its sign; the caller's checkPendingError() raises it. (A NaN, which no
+// typed text gives, notes ErrorCode::invalidOperation the same way.)
 float storeAsSingle(const Extended& value);
 
 }  // namespace flightplan

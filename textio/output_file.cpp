@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -132,33 +133,49 @@ void OutputFile::openForOutput(std::string_view name, FileNumber number, std::ui
         raiseError(ErrorCode::badFileName, site);
     if (isOpen(number)) raiseError(ErrorCode::alreadyOpen, site);
 
-    channels_.emplace_front();
-    channels_.front().number = number;
-    FileChannel& opened = channels_.front();
     try {
-        if (const DeviceName* device = deviceNamed(upper)) {
-            opened.kind = device->kind;
-            opened.unit = device->unit;
-            if (device->kind == ChannelKind::keyboard) raiseError(ErrorCode::badDeviceMode, site);
-            if (device->kind == ChannelKind::screen && screen_ == nullptr)
-                raiseError(ErrorCode::deviceUnavailable, site);
-            if (device->kind == ChannelKind::serial)
-                opened.serial = serialOpen(device->unit, std::string_view(upper).substr(5), site);
-            return;
-        }
-        const auto file = files_.openForWriting(pathFromTypedName(typed));
-        if (file.fault != platform::FileFault::none) raiseFault(file.fault, true, site);
-        opened.handle = file.handle;
-        if (file.kind == platform::HandleKind::characterDevice) {
-            opened.kind = ChannelKind::characterDevice;
-        } else {
-            opened.kind = ChannelKind::diskFile;
-            opened.buffer = std::make_unique<WriteBuffer>();
-        }
-    } catch (...) {
+        channels_.emplace_front();
+    } catch (const std::bad_alloc&) {
+        raiseError(ErrorCode::outOfMemory, site);
+    }
+    FileChannel& opened = channels_.front();
+    opened.number = number;
+    const auto discard = [&] {
         if (opened.handle >= 0) files_.close(opened.handle);
         channels_.pop_front();
+    };
+    try {
+        bind(opened, typed, upper, site);
+    } catch (const std::bad_alloc&) {
+        discard();
+        raiseError(ErrorCode::outOfMemory, site);
+    } catch (...) {
+        discard();
         throw;
+    }
+}
+
+void OutputFile::bind(FileChannel& channel, std::string_view typed, std::string_view upper, Site site) {
+    if (const DeviceName* device = deviceNamed(upper)) {
+        channel.kind = device->kind;
+        channel.unit = device->unit;
+        if (device->kind == ChannelKind::keyboard) raiseError(ErrorCode::badDeviceMode, site);
+        // Standard output that is the console's own terminal gets the plan
+        // through the console, so the screen stays whole.
+        if (device->kind == ChannelKind::console && screen_ != nullptr && platform::FileServices::isTerminal(console_))
+            channel.kind = ChannelKind::screen;
+        if (channel.kind == ChannelKind::screen && screen_ == nullptr) raiseError(ErrorCode::deviceUnavailable, site);
+        if (device->kind == ChannelKind::serial) channel.serial = serialOpen(device->unit, upper.substr(5), site);
+        return;
+    }
+    const auto file = files_.openForWriting(pathFromTypedName(typed));
+    if (file.fault != platform::FileFault::none) raiseFault(file.fault, true, site);
+    channel.handle = file.handle;
+    if (file.kind == platform::HandleKind::characterDevice) {
+        channel.kind = ChannelKind::characterDevice;
+    } else {
+        channel.kind = ChannelKind::diskFile;
+        channel.buffer = std::make_unique<WriteBuffer>();
     }
 }
 

@@ -26,7 +26,8 @@ using OpenChannels = std::list<FileChannel>;
 class OutputFile {
 public:
     // `screen` is where "SCRN:" writes (the console); `console` is the file
-    // descriptor "CONS:" writes to (standard output).
+    // descriptor "CONS:" writes to (standard output), unless it is a terminal:
+    // then that is where the console is shown, and "CONS:" writes through it.
     explicit OutputFile(OutputTarget* screen = nullptr,
                         const platform::FileServices& files = platform::FileServices{},
                         int console = 1);
@@ -59,6 +60,7 @@ public:
     bool isOpen(FileNumber number) const noexcept;
 
 private:
+    void bind(FileChannel& channel, std::string_view typed, std::string_view upper, Site site);
     FileChannel* find(FileNumber number) noexcept;
     FileChannel& channel(FileNumber number, Site site);
     static bool gather(FileChannel& channel, std::string_view bytes, Site site) noexcept;

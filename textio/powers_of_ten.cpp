@@ -36,6 +36,8 @@ Extended productOfTable(int m) {
 }  // namespace
 
 Extended powerOfTen(int m) {
+    if (m < 0) return divide(extendedFromInteger(1), powerOfTen(-m));
+    if (m > largestPowerOfTenArgument) return Extended{1ull << 63, extendedMaxExponent};
     // Past 10^4096 the table's last entry is taken once and the rest built as usual.
     if (m > 4096) return multiply(largePowers.back(), productOfTable(m - 4096));
     return productOfTable(m);

@@ -28,7 +28,7 @@ platform::Switch snowCheck = platform::Switch::detect;
 
 // A failure that is not a run-time error: reported on standard error once
 // the terminal is handed back.
-constexpr int internalFailureStatus = 70;
+constexpr int internalFailureStatus = 1;  // no run-time error has the code 1
 
 void programStart(RunContext& run) {
     resetErrorState();
@@ -50,6 +50,9 @@ void endProgram(RunContext& run, const Program& program, RunOutcome& outcome) {
         }
     }
     try {
+        // The last frame goes out on its own before the console is handed
+        // back, so the hand-back starts from what the terminal shows.
+        run.console.present();
         run.console.endConsole();
     } catch (const platform::Interrupted& interrupted) {
         if (outcome.signal == 0) outcome.signal = interrupted.signal;
@@ -96,6 +99,9 @@ RunOutcome runProgram(RunContext& run, const Program& program) {
     } catch (const std::exception& failure) {
         outcome.status = internalFailureStatus;
         outcome.internalFailure = failure.what();
+    } catch (...) {
+        outcome.status = internalFailureStatus;
+        outcome.internalFailure = "an unknown exception";
     }
     endProgram(run, program, outcome);
     return outcome;

@@ -82,13 +82,6 @@ void ScreenModel::cursorBack() {
     }
 }
 
-void ScreenModel::placeCursor(int row, int column) {
-    cursorRow_ = std::clamp(row, 1, rows);
-    cursorColumn_ = std::clamp(column, 1, columns_);
-    wrapPending_ = false;
-    if (cursorRow_ == rows) endLine();
-}
-
 std::string ScreenModel::rowText(int row) const {
     std::string text;
     for (int column = 1; column <= columns_; ++column) text += static_cast<char>(cellAt(row, column).character);

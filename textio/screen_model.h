@@ -24,8 +24,6 @@ public:
     void endLine();
     void cursorBack();
     void scrollWindow();
-    // Cursor from the start (a cursor on row 25 is brought into the window).
-    void placeCursor(int row, int column);
 
     int columns() const noexcept { return columns_; }
     int cursorRow() const noexcept { return cursorRow_; }

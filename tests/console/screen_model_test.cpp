@@ -87,11 +87,7 @@ TEST(ScreenModel, ControlBytesAreGlyphs) {
     expectAt(s, {1, 8, false}, "each byte one cell");
 }
 
-TEST(ScreenModel, LineOnRow24ScrollsAndRow25Stays) {
-    ScreenModel s(80);
-    s.clear();
-    s.placeCursor(25, 1);  // row 25 is outside the window: brought to row 24
-    expectAt(s, {24, 1, false}, "start on row 25");
+TEST(ScreenModel, LineOnRow24ScrollsTheWindowOnly) {
     ScreenModel t(80);
     t.clear();
     // Put something on row 25 as only a start position there could.
@@ -200,8 +196,7 @@ TEST(ScreenModel, CursorBack) {
 
 TEST(ScreenModel, ClearBlanksEverythingIncludingRow25) {
     ScreenModel s(80);
-    s.placeCursor(1, 1);
-    s.put(std::string(25 * 80, '#'));
+    s.put(std::string(24 * 80 + 10, '#'));
     s.clear();
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(trimmed(s, row), "") << row;
     expectAt(s, {1, 1, false}, "after clear");

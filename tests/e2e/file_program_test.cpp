@@ -1,13 +1,19 @@
 // flightplan-file run through pipes: the plan file's bytes, the saved line,
 // and the failures that real files and limits can make, each seen as the
 // report on the final screen, the exit status and what the file holds.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +111,15 @@ TEST_F(FileProgram, CountZeroGivesTheHeadingsTheEmptyLineAndTheCodeLine) {
                   "\r\n\r\nThe Generation Code for this Plan is:  100 \r\n");
 }
 
+TEST_F(FileProgram, TheFileIsEmptiedBeforeTheCodeIsAsked) {
+    std::ofstream(folder / "PLAN.TXT") << "an older plan";
+    const auto result = run("PLAN.TXT\n1E39\n");
+    EXPECT_EQ(result.status, 6);
+    EXPECT_NE(rowWith(result.out, "Error 6 at pgm-ctr: "), "") << result.out;
+    EXPECT_TRUE(fs::exists(folder / "PLAN.TXT"));
+    EXPECT_EQ(contentsOf(folder / "PLAN.TXT"), "");
+}
+
 TEST_F(FileProgram, TheSavedLineShowsTheNameAsTypedAndFitsItOnTheRow) {
     const auto small = run("plan.txt\n1\n1\n");
     EXPECT_EQ(rowWith(small.out, std::string(savedMessage)), std::string(savedMessage) + "plan.txt");
@@ -179,6 +194,14 @@ TEST_F(FileProgram, DevicesFailWithTheDeviceCodes) {
     EXPECT_EQ(full.status, 57);
     EXPECT_NE(rowWith(full.out, "Error 57 at pgm-ctr: "), "") << full.out;
 
+    FileRun serial;
+    serial.input = "com3:\n100\n3\n";
+    serial.environment = {"FLIGHTPLAN_COM3=" + (folder / "no-such-port").string()};
+    const auto absent = run(serial);
+    EXPECT_EQ(absent.status, 68);
+    EXPECT_NE(rowWith(absent.out, "Error 68 at pgm-ctr: "), "") << absent.out;
+    EXPECT_EQ(rowWith(absent.out, "Generation Code"), "") << absent.out;
+
     FileRun closed;
     closed.input = "CONS:\n100\n3\n";
     closed.closedOutput = true;
@@ -186,6 +209,9 @@ TEST_F(FileProgram, DevicesFailWithTheDeviceCodes) {
 }
 
 TEST_F(FileProgram, TooManyOpenFilesIs67) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own at the end of the run";
+#endif
     FileRun request;
     request.input = "PLAN.TXT\n100\n3\n";
     request.openFileLimitWhenAsked = 3;  // standard input, output and error only
@@ -207,11 +233,46 @@ TEST_F(FileProgram, DeviceNamesSendThePlanElsewhere) {
     EXPECT_EQ(rowWith(nothing.out, "THE STAR SYSTEMS"), "");
     EXPECT_EQ(rowWith(nothing.out, std::string(savedMessage)), std::string(savedMessage) + "NULL:");
 
+    FileRun printer;
+    printer.input = "lpt2:whatever\n100\n3\n";
+    printer.environment = {"FLIGHTPLAN_LPT2=" + (folder / "printout").string()};
+    const auto printed = run(printer);
+    EXPECT_EQ(printed.status, 0) << printed.out;
+    EXPECT_EQ(contentsOf(folder / "printout"), plan);
+    EXPECT_FALSE(fs::exists(folder / "lpt2:whatever"));
+    fs::remove(folder / "printout");
+
     const auto screen = run("SCRN:\n100\n3\n");
     EXPECT_EQ(screen.status, 0);
     EXPECT_EQ(rowWith(screen.out, "THE STAR SYSTEMS"), "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:");
     EXPECT_NE(rowWith(screen.out, "The Generation Code for this Plan is:  100"), "");
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(FileProgram, AFifoGetsThePlanAndOneWithoutReaderDoesNotHoldTheRun) {
+    const fs::path fifo = folder / "plan.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::atomic<bool> done = false;
+    std::thread reader([&] {
+        received = contentsOf(fifo);
+        done = true;
+    });
+    const auto result = run("plan.fifo\n100\n3\n");
+    // Should the run never have opened the FIFO, the reader is let go.
+    while (!done) {
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    reader.join();
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(received, expectedPlan(100, 3));
+
+    FileRun waiting;
+    waiting.input = "plan.fifo\n100\n3\n";
+    waiting.terminateAfterMs = 300;
+    EXPECT_EQ(run(waiting).status, 128 + SIGTERM);
 }
 
 TEST_F(FileProgram, TheWaypointLinesAreThoseOfTheScreenProgram) {

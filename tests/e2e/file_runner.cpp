@@ -26,6 +26,7 @@ namespace {
     if (run.fileSizeLimit != RLIM_INFINITY) ::setrlimit(RLIMIT_FSIZE, &fileSize);
     if (run.asNobody && ::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
     ::setenv("FLIGHTPLAN_TONE", "off", 1);
+    for (const auto& entry : run.environment) ::putenv(const_cast<char*>(entry.c_str()));
     ::signal(SIGPIPE, SIG_DFL);
     ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);

@@ -3,6 +3,8 @@
 // pipe, the working directory is the test's folder, and the child may get
 // limits or a closed pipe as standard output before the program starts.
 #include <string>
+#include <vector>
+
 #include <sys/resource.h>
 
 namespace flightplan::testing {
@@ -17,6 +19,7 @@ struct FileRun {
     bool asNobody = false;       // drop root, so permission bits bind
     bool closedOutput = false;   // standard output is a pipe whose reader has gone
     int terminateAfterMs = -1;   // SIGTERM this long after the answers are typed
+    std::vector<std::string> environment;  // NAME=value entries added
 };
 
 struct FileRunResult {

@@ -85,17 +85,22 @@ TEST_P(PresenterInTerminal, TerminalShowsTheModel) {
         ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 
         const auto expected = expectedScreen(model, terminalColumns, terminalRows);
-        const bool same = session.waitFor([&](const auto& rows) { return rows == expected; },
-                                          std::chrono::seconds(5));
-        ASSERT_TRUE(same) << "frame " << frame << "\n" << session.dump();
+        const int row = std::min(model.wrapPending() ? 24 : model.cursorRow(), terminalRows);
+        const int column = std::min(model.wrapPending() ? model.columns() : model.cursorColumn(), terminalColumns);
+        // The terminal may take in one frame in parts: wait for all of it.
+        const bool same = session.waitFor(
+            [&](const auto& rows) {
+                if (rows != expected) return false;
+                const auto cursor = session.cursor();
+                return cursor.visible == cursorVisible &&
+                       (!cursorVisible || (cursor.row == row && cursor.column == column));
+            },
+            std::chrono::seconds(5));
         const auto cursor = session.cursor();
-        ASSERT_EQ(cursor.visible, cursorVisible) << "frame " << frame;
-        if (cursorVisible) {
-            const int row = model.wrapPending() ? 24 : model.cursorRow();
-            const int column = model.wrapPending() ? model.columns() : model.cursorColumn();
-            ASSERT_EQ(cursor.row, std::min(row, terminalRows)) << "frame " << frame;
-            ASSERT_EQ(cursor.column, std::min(column, terminalColumns)) << "frame " << frame;
-        }
+        ASSERT_TRUE(same) << "frame " << frame << ", cursor " << cursor.row << "," << cursor.column
+                          << (cursor.visible ? " shown" : " hidden") << ", expected " << row << "," << column
+                          << (cursorVisible ? " shown" : " hidden") << "\n"
+                          << session.dump();
     }
     ::close(fd);
 }

@@ -153,12 +153,20 @@ TEST(ScreenProgram, InterruptedAtThePromptRestoresTheTerminal) {
     EXPECT_TRUE(session.cursor().visible);
 }
 
-TEST(ScreenProgram, CtrlZIsAKeyNotASuspend) {
+TEST(ScreenProgram, EditingKeysInATerminal) {
     TmuxSession session(80, 25, inTerminal());
     ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[3] == "?"; })) << session.dump();
+    session.type("12");
+    session.press("Left");
+    session.type("3");
+    ASSERT_TRUE(session.waitForText("? 13")) << session.dump();
+    session.press("Escape");  // alone: erases the line once no sequence follows
+    ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[3] == "?"; })) << session.dump();
     session.type("5");
-    session.press("C-z");
-    ASSERT_TRUE(session.waitForText(std::string("? 5") + "\u2192")) << session.dump();  // 1Ah shows as an arrow
+    session.press("C-z");  // a key, not a suspend: 1Ah shows as an arrow
+    session.press("Home");  // a key without a character: a blank cell
+    session.type("9");
+    ASSERT_TRUE(session.waitForText("? 5\u2192 9")) << session.dump();
     session.press("Enter");
     ASSERT_TRUE(session.waitForText("Enter the Number of")) << session.dump();
     session.press("Enter");
@@ -214,6 +222,22 @@ TEST(ScreenProgram, DialoguesThroughAPipe) {
         {"5\n-3\n", plan({}, " 5")},
     };
     for (const auto& c : cases) EXPECT_EQ(throughPipe(c.input), text(c.screen)) << c.input;
+}
+
+}  // namespace
+}  // namespace flightplan
+
+namespace flightplan {
+namespace {
+
+TEST(ScreenProgram, ErrorReportIsPartOfTheFinalScreen) {
+    const std::string out = throughPipe("1E39\n5\n");
+    const std::string dialogue =
+        "- WELCOME COMMANDER -\nEnter Random Fight Plan Generation Code Number:\n"
+        "(input any number from -32768 to 32767)\n? 1E39\n\nError 6 at pgm-ctr: ";
+    EXPECT_EQ(out.substr(0, dialogue.size()), dialogue) << out;
+    EXPECT_EQ(out.find("Enter the Number"), std::string::npos) << out;
+    EXPECT_EQ(out.back(), '\n');
 }
 
 }  // namespace

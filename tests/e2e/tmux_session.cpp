@@ -110,7 +110,12 @@ TmuxSession::TmuxSession(int width, int height, const std::string& command) : he
                              "set -g history-limit 0\n";
     ::setenv("LANG", "C.UTF-8", 1);
     ::unsetenv("TMUX");
-    const std::string shell = "cd " + shellQuote(folder_) + " && " + command;
+    // The command's status goes to a file, and the pane then stays open: tmux
+    // does not always collect a dead pane's status, and its dead-pane notice
+    // would scroll the screen. Ctrl+C is trapped (not ignored, which the
+    // command would inherit) so that the status is still written.
+    const std::string shell = "cd " + shellQuote(folder_) + " || exit 1; trap : INT; (\n" + command +
+                              "\n); echo $? > .exit-status; exec sleep 3600";
     tmux({"-f", config, "new-session", "-d", "-s", "t", "-x", std::to_string(width), "-y",
           std::to_string(height), "-e", "LANG=C.UTF-8", "/bin/sh", "-c", shell});
 }
@@ -151,13 +156,13 @@ PaneCursor TmuxSession::cursor() const {
     return cursor;
 }
 
-bool TmuxSession::finished() const {
-    return tmux({"display-message", "-p", "-t", "t", "#{pane_dead}"}).rfind("1", 0) == 0;
-}
+bool TmuxSession::finished() const { return exitStatus().has_value(); }
 
 std::optional<int> TmuxSession::exitStatus() const {
-    if (!finished()) return std::nullopt;
-    return std::stoi(tmux({"display-message", "-p", "-t", "t", "#{pane_dead_status}"}));
+    std::ifstream in(folder_ + "/.exit-status");
+    int status = 0;
+    if (in >> status) return status;
+    return std::nullopt;
 }
 
 bool TmuxSession::waitFor(const std::function<bool(const std::vector<std::string>&)>& condition,

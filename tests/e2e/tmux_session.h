@@ -2,7 +2,8 @@
 // A terminal for a test: a tmux server of its own (socket in a fresh
 // temporary folder), one window of a fixed size, no status line, UTF-8. The
 // pane stays after its command ends, so its last screen and exit status can
-// be read. Conditions are awaited by polling the screen, with a time limit.
+// be read (a command ended by a signal has status 128 + the signal).
+// Conditions are awaited by polling the screen, with a time limit.
 #include <chrono>
 #include <functional>
 #include <optional>

@@ -1,10 +1,16 @@
 #include "textio/output_file.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -137,6 +143,18 @@ TEST_F(OutputFileTest, ScreenWritesThroughTheConsole) {
 
     OutputFile noScreen;
     EXPECT_EQ(codeOf([&] { noScreen.openForOutput("SCRN:", 1, 128); }), 68);
+
+    // Standard output on a terminal is where the console is shown.
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    fakes::RecordingTarget shown;
+    OutputFile onTerminal(&shown, platform::FileServices{}, terminal);
+    onTerminal.openForOutput("CONS:", 1, 128);
+    onTerminal.writeText(1, "plan");
+    onTerminal.endLine(1);
+    onTerminal.closeAll();
+    EXPECT_EQ(shown.lines, (std::vector<std::string>{"plan", ""}));
+    ::close(terminal);
 }
 
 TEST_F(OutputFileTest, ConsoleWritesThroughToItsDescriptorAndReportsAClosedReader) {
@@ -176,6 +194,33 @@ TEST_F(OutputFileTest, PathFailuresMapToTheirCodes) {
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
+TEST_F(OutputFileTest, ARunningProgramIsBusy) {
+    const std::filesystem::path program = folder / "sleeper";
+    std::filesystem::copy_file("/bin/sleep", program);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(program.c_str(), program.c_str(), "10", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 200 && std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe") != program; ++i)
+        ::usleep(10000);
+    EXPECT_EQ(codeOf([&] { file.openForOutput(program.string(), 1, 128); }), 70);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+// A read-only file system needs a mount of its own: in a private mount
+// namespace, where this process may make one.
+TEST_F(OutputFileTest, AReadOnlyFileSystemIsWriteProtected) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no private mount namespace here: " << std::strerror(errno);
+    const std::filesystem::path mounted = folder / "ro";
+    std::filesystem::create_directory(mounted);
+    ASSERT_EQ(::mount("none", mounted.c_str(), "tmpfs", MS_RDONLY, nullptr), 0) << std::strerror(errno);
+    EXPECT_EQ(codeOf([&] { file.openForOutput((mounted / "PLAN.TXT").string(), 1, 128); }), 70);
+    ::umount(mounted.c_str());
+}
+
 TEST_F(OutputFileTest, ARefusedOpenOfAnExistingFileIsNotFollowedByACreate) {
     script.openError = EACCES;
     EXPECT_EQ(codeOf([&] { file.openForOutput(folder / "locked", 1, 128); }), 75);
@@ -206,7 +251,12 @@ TEST_F(OutputFileTest, AFailedWriteOutIsRaisedAtTheWriteWhoseBytesDidNotFit) {
         file.openForOutput(path, 1, 128);
         script.writeLimit = c.limit;
         script.written = 0;
-        const Site sites[] = {Site{}, Site{}, Site{}};
+        // One line each, so each has a locator of its own.
+        const Site first;
+        const Site second;
+        const Site third;
+        const Site sites[] = {first, second, third};
+        ASSERT_NE(first.locator(), second.locator());
         file.writeText(1, "abcde", sites[0]);
         file.endLine(1, sites[1]);
         file.writeText(1, "fgh", sites[2]);

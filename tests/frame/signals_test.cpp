@@ -1,6 +1,8 @@
 #include "platform/signals.h"
 
 #include <csignal>
+#include <filesystem>
+#include <string>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -68,9 +70,9 @@ TEST(Signals, ClosedPipeAndFileSizeLimitBecomeWriteErrors) {
         close(ends[0]);
         if (write(ends[1], "x", 1) != -1 || errno != EPIPE) _exit(21);
 
-        char name[] = "/tmp/flightplan-limit-XXXXXX";
-        const int fd = mkstemp(name);
-        unlink(name);
+        std::string name = (std::filesystem::temp_directory_path() / "flightplan-limit-XXXXXX").string();
+        const int fd = mkstemp(name.data());
+        unlink(name.c_str());
         const rlimit limit{1, 1};
         if (fd < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(22);
         if (write(fd, "xy", 2) != 1) _exit(23);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -194,6 +195,44 @@ TEST_P(ParseNumber, NearTheLowEndOfTheRangeGivesSubnormalsWithoutFault) {
     EXPECT_EQ(pendingError(), ErrorCode::none);
     EXPECT_TRUE(isZero(parseNumber("1E-4933").value));  // needs 10^4933, past the range
     EXPECT_EQ(pendingError(), ErrorCode::overflow);
+}
+
+class PowerOfTen : public OnEachEngine {};
+ON_EACH_ENGINE(PowerOfTen);
+
+TEST_P(PowerOfTen, IsExactAsFarAsTheSignificandReaches) {
+    // 10^27 = 2^27 x 5^27, and 5^27 still fits in 64 bits.
+    std::uint64_t power = 1;
+    for (int m = 0; m <= 27; ++m) {
+        SCOPED_TRACE(m);
+        const Extended expected = multiply(extendedFromUnsigned(power), extendedFromUnsigned(1ull << m));
+        EXPECT_TRUE(sameBits(powerOfTen(m), expected)) << testing::PrintToString(powerOfTen(m));
+        power *= 5;
+    }
+}
+
+// Each entry 10^(8 x 2^i) is the nearest extended value: the C library's
+// correctly rounded strtold says which, where long double is this format.
+TEST_P(PowerOfTen, TableEntriesAreTheNearestExtendedValues) {
+    if (std::numeric_limits<long double>::digits != 64) GTEST_SKIP() << "long double is another format here";
+    for (int i = 0; i < 10; ++i) {
+        const int m = 8 << i;
+        SCOPED_TRACE(m);
+        const long double nearest = std::strtold(("1E" + std::to_string(m)).c_str(), nullptr);
+        Extended expected;
+        std::memcpy(&expected.significand, &nearest, 8);
+        std::memcpy(&expected.signExponent, reinterpret_cast<const char*>(&nearest) + 8, 2);
+        EXPECT_TRUE(sameBits(powerOfTen(m), expected)) << testing::PrintToString(powerOfTen(m));
+    }
+}
+
+TEST_P(PowerOfTen, PastTheLastEntryItIsTakenOnceAndTheRangeEnds) {
+    const Extended tenTo4096 = powerOfTen(4096);
+    EXPECT_TRUE(sameBits(powerOfTen(4104), multiply(tenTo4096, powerOfTen(8))));
+    EXPECT_TRUE(sameBits(powerOfTen(4097), multiply(tenTo4096, powerOfTen(1))));
+    EXPECT_TRUE(isFinite(powerOfTen(4932)));
+    EXPECT_FALSE(isFinite(powerOfTen(4933)));
+    EXPECT_FALSE(isFinite(powerOfTen(8191)));
 }
 
 class StoreAsSingle : public OnEachEngine {};

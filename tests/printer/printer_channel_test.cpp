@@ -138,12 +138,12 @@ TEST_F(PrinterChannel, ThroughACommand) {
 }
 
 TEST_F(PrinterChannel, Failures) {
+    // A failing command shows at its close, or when a write finds it gone
+    // already; either way the channel is closed after it, as the run's end does.
     bind(1, "|exit 3");
-    EXPECT_EQ(codeOf([] {
-                  printerWrite(1, "x");
-                  printerClose(1);
-              }),
-              57);  // a failing command: at its close, or when a write finds it gone
+    const int atWrite = codeOf([] { printerWrite(1, "x"); });
+    const int atClose = codeOf([] { printerClose(1); });
+    EXPECT_EQ(atWrite != 0 ? atWrite : atClose, 57);
 
     bind(1, "|cat >/dev/null");
     printerWrite(1, "x");

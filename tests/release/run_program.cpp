@@ -29,6 +29,7 @@ void check(bool ok, const char* what) {
 
 [[noreturn]] void startChild(const Invocation& invocation, int in, int out, int err) {
     ::setsid();  // no controlling terminal: the program sees only the pipes
+    if (!invocation.workingDirectory.empty() && ::chdir(invocation.workingDirectory.c_str()) != 0) ::_exit(126);
     ::dup2(in, 0);
     if (!invocation.stdoutPath.empty()) {
         const int file = ::open(invocation.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);

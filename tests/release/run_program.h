@@ -17,6 +17,7 @@ struct Invocation {
     std::string input;
     std::vector<std::string> environment;  // extra NAME=value entries
     std::string stdoutPath;                // when set, stdout goes to this file
+    std::string workingDirectory;          // when set, the child starts there
 };
 
 Outcome runProgram(const Invocation& invocation);

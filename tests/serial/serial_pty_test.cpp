@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "printer/temp_dir.h"
 #include "textio/serial_channel.h"
 #include "textio/serial_options.h"
 
@@ -153,12 +154,9 @@ TEST_F(SerialPty, BindingFailures) {
     EXPECT_EQ(codeOf([] { serialOpen(1, ""); }), 55);
     serialClose(channel);
 
-    char directory[] = "/tmp/flightplan-serial-XXXXXX";
-    ASSERT_NE(::mkdtemp(directory), nullptr);
-    const std::string missing = std::string(directory) + "/ttyUSB9";
-    ::setenv("FLIGHTPLAN_COM2", missing.c_str(), 1);
+    TempDir dir;
+    ::setenv("FLIGHTPLAN_COM2", dir.file("ttyUSB9").c_str(), 1);
     EXPECT_EQ(codeOf([] { serialOpen(2, ""); }), 68);
-    ::rmdir(directory);
 }
 
 TEST_F(SerialPty, AWriteToAVanishedDeviceFails) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -54,8 +55,8 @@ ToneMeasure measureTone(const Wav& wav);
 
 
 inline WavCapture::WavCapture() {
-    char dirTemplate[] = "/tmp/flightplan-sound-XXXXXX";
-    if (mkdtemp(dirTemplate) == nullptr) throw std::runtime_error("mkdtemp failed");
+    std::string dirTemplate = (std::filesystem::temp_directory_path() / "flightplan-sound-XXXXXX").string();
+    if (mkdtemp(dirTemplate.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = dirTemplate;
     config_ = dir_ + "/asound.conf";
     wav_ = dir_ + "/tone.wav";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/signals.h"
+#include "platform/speaker_tone.h"
 #include "tone/fake_tone.h"
 
 namespace flightplan {
@@ -112,6 +113,10 @@ TEST(ToneChoice, OutputsThatCannotPlayRefuse) {
         EXPECT_FALSE(output->play(Tone{1492, std::chrono::milliseconds{247}}));
         output->finish();
     }
+}
+
+TEST(SpeakerTone, TheIoctlTakesMillisecondsAboveTheDivisor) {
+    EXPECT_EQ(speakerToneArgument(beepTone), (247ul << 16) | 1492);
 }
 
 // On a pseudo terminal (not a virtual console) the speaker is missing and the

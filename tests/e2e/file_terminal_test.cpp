@@ -1,0 +1,87 @@
+// flightplan-file in a real terminal: the saved line where the console's fit
+// rule puts it, and a plan sent into a closed pipe reported on the screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e/tmux_session.h"
+
+namespace flightplan::testing {
+namespace {
+
+const std::string savedMessage = "Flight Plan created Commander.  Saved under:";
+
+std::string fileCommand(const std::string& tail = "") {
+    return "FLIGHTPLAN_TONE=off " + shellQuote(programFolder() + "/flightplan-file") + tail;
+}
+
+// The row below the code prompts that holds the saved message.
+std::size_t savedRow(const std::vector<std::string>& rows) {
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].rfind(savedMessage, 0) == 0) return row;
+    }
+    return rows.size();
+}
+
+void answer(TmuxSession& session, const std::string& name) {
+    ASSERT_TRUE(session.waitForText("Enter Filename: ?")) << session.dump();
+    session.type(name);
+    session.press("Enter");
+    ASSERT_TRUE(session.waitForText("(input any number from -32768 to 32767)")) << session.dump();
+    session.type("100");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitForText("Waypoints desired")) << session.dump();
+    session.type("3");
+    session.press("Enter");
+}
+
+TEST(FileTerminal, AShortNameFollowsTheMessageOnItsRow) {
+    TmuxSession session(80, 25, fileCommand());
+    answer(session, "plan.txt");
+    ASSERT_TRUE(session.waitUntilFinished()) << session.dump();
+    const auto rows = session.screen();
+    const auto row = savedRow(rows);
+    ASSERT_LT(row, rows.size()) << session.dump();
+    EXPECT_EQ(rows[row], savedMessage + " plan.txt") << session.dump();
+    EXPECT_EQ(rows[row - 1], "? 3") << session.dump();
+    EXPECT_TRUE(std::filesystem::exists(session.folder() + "/plan.txt"));
+}
+
+TEST(FileTerminal, ANameThatDoesNotFitStartsTheNextRow) {
+    const std::string name(36, 'n');
+    TmuxSession session(80, 25, fileCommand());
+    answer(session, name);
+    ASSERT_TRUE(session.waitUntilFinished()) << session.dump();
+    const auto rows = session.screen();
+    const auto row = savedRow(rows);
+    ASSERT_LT(row + 1, rows.size()) << session.dump();
+    EXPECT_EQ(rows[row], savedMessage) << session.dump();
+    EXPECT_EQ(rows[row + 1], name) << session.dump();
+}
+
+TEST(FileTerminal, TheConsoleNameOnTheTerminalShowsThePlanOnTheScreen) {
+    TmuxSession session(80, 25, fileCommand());
+    answer(session, "CONS:");
+    ASSERT_TRUE(session.waitUntilFinished()) << session.dump();
+    const auto rows = session.screen();
+    const auto row = savedRow(rows);
+    ASSERT_LT(row, rows.size()) << session.dump();
+    EXPECT_EQ(rows[row], savedMessage + " CONS:") << session.dump();
+    EXPECT_EQ(rows[row - 1], "The Generation Code for this Plan is:  100") << session.dump();
+    EXPECT_EQ(rows[row - 7], "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:") << session.dump();
+    EXPECT_EQ(rows[row - 8], "? 3") << session.dump();
+}
+
+TEST(FileTerminal, APlanIntoAClosedPipeIsReportedOnTheScreen) {
+    TmuxSession session(80, 25, "{ " + fileCommand() + "; echo \"status $?\" >&2; } | true");
+    answer(session, "CONS:");
+    ASSERT_TRUE(session.waitForText("status 57")) << session.dump();
+    ASSERT_TRUE(session.waitForText("Error 57 at pgm-ctr: ")) << session.dump();
+    EXPECT_FALSE(session.waitForText("Saved under", std::chrono::milliseconds(0))) << session.dump();
+}
+
+}  // namespace
+}  // namespace flightplan::testing

@@ -1,0 +1,111 @@
+#include <filesystem>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "e2e/frame_run.h"
+
+namespace flightplan::testing {
+namespace {
+
+const std::regex reportWithLocator{"Error (\\d+) at pgm-ctr: (\\d+)"};
+
+// The report sits right below the row of the input that raised it, after the
+// empty row that its line end leaves; the terminal is as before the run and
+// the program's status is the error's code.
+void expectReportBelow(FrameRun& run, const std::string& inputRow, int code) {
+    const auto end = run.waitForEnd();
+    ASSERT_TRUE(end.ended) << run.session.dump();
+    const auto& screen = end.screen;
+    const int input = rowWith(screen, inputRow);
+    ASSERT_GE(input, 0) << run.session.dump();
+    EXPECT_EQ(screen[static_cast<std::size_t>(input) + 1], "") << run.session.dump();
+    std::smatch match;
+    const std::string& report = screen[static_cast<std::size_t>(input) + 2];
+    ASSERT_TRUE(std::regex_match(report, match, reportWithLocator)) << run.session.dump();
+    EXPECT_EQ(match[1], std::to_string(code));
+    EXPECT_GT(std::stoul(match[2]), 0u);
+    EXPECT_EQ(end.status, code);
+    EXPECT_EQ(run.file("modes.after"), run.file("modes.before"));
+    EXPECT_TRUE(end.cursor.visible);
+    EXPECT_EQ(end.cursor.row, input + 3);
+    EXPECT_EQ(end.cursor.column, static_cast<int>(report.size()) + 1);
+}
+
+TEST(FrameErrors, ANumberTooLargeForASingleEndsTheScreenProgramWithError6) {
+    FrameRun run("flightplan-screen");
+    ASSERT_TRUE(run.waitForPrompt("32767)")) << run.session.dump();
+    run.answer("1E39");
+    expectReportBelow(run, "? 1E39", 6);
+}
+
+TEST(FrameErrors, AFileThatCannotBeOpenedEndsTheFileProgramBeforeTheCode) {
+    FrameRun run("flightplan-file");
+    ASSERT_TRUE(run.waitForPrompt("Enter Filename: ")) << run.session.dump();
+    run.answer("missing/plan.txt");
+    expectReportBelow(run, "? missing/plan.txt", 76);
+    EXPECT_EQ(rowWith(run.session.screen(), "Generation Code"), -1);
+}
+
+// The report has no line end: what the shell writes next follows the number.
+TEST(FrameErrors, TheReportLineIsNotEnded) {
+    TmuxSession session(80, 25,
+                        "FLIGHTPLAN_TONE=off " + shellQuote(programFolder() + "/flightplan-screen") +
+                            "; echo \"[status $?]\"");
+    ASSERT_TRUE(session.waitForText("32767)")) << session.dump();
+    session.type("1E39");
+    session.press("Enter");
+    ASSERT_TRUE(session.waitForText("[status 6]")) << session.dump();
+    const auto screen = session.screen();
+    const int row = rowWith(screen, "[status 6]");
+    EXPECT_TRUE(std::regex_match(screen[static_cast<std::size_t>(row)],
+                                 std::regex{"Error 6 at pgm-ctr: \\d+\\[status 6\\]"}))
+        << session.dump();
+}
+
+// Without a terminal the report is part of the final screen on standard output.
+TEST(FrameErrors, ThroughAPipeTheReportEndsTheFinalScreen) {
+    const std::string input = "1E39\n";
+    int status = 0;
+    const std::string out = runCommand({programFolder() + "/flightplan-screen"}, &input, &status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 6);
+    EXPECT_TRUE(std::regex_search(out, std::regex{"\\? 1E39\n\nError 6 at pgm-ctr: \\d+\n$"})) << out;
+}
+
+// Neither signal kills the run: the failing write is reported with its code,
+// which is the exit status.
+TEST(FrameErrors, AClosedPipeAndTheFileSizeLimitAreReportedNotFatal) {
+    struct Case {
+        const char* script;  // runs in a fresh folder; prints the program's status
+        const char* status;
+    };
+    const Case cases[] = {
+        {"ulimit -f 1; printf 'plan.txt\\n7\\n2000\\n' | \"$0\" > screen.txt; echo $?", "61\n"},
+        {"{ printf 'CONS:\\n7\\n200000\\n' | \"$0\"; echo $? > status; } | head -c 1 > /dev/null; cat status",
+         "57\n"},
+    };
+    std::string folder = (std::filesystem::temp_directory_path() / "flightplan-frame-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    for (const auto& c : cases) {
+        const std::string script = "cd " + folder + " && FLIGHTPLAN_TONE=off; export FLIGHTPLAN_TONE; " + c.script;
+        EXPECT_EQ(runCommand({"/bin/sh", "-c", script, programFolder() + "/flightplan-file"}), c.status) << c.script;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(FrameErrors, ACompleteRunEndsWithStatus0) {
+    FrameRun run("flightplan-screen");
+    ASSERT_TRUE(run.waitForPrompt("32767)")) << run.session.dump();
+    run.answer("5");
+    ASSERT_TRUE(run.waitForPrompt("Waypoints")) << run.session.dump();
+    run.answer("0");
+    const auto end = run.waitForEnd();
+    ASSERT_TRUE(end.ended) << run.session.dump();
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(run.file("modes.after"), run.file("modes.before"));
+    EXPECT_TRUE(end.cursor.visible);
+}
+
+}  // namespace
+}  // namespace flightplan::testing

@@ -1,0 +1,111 @@
+// What flightplan-screen does with its terminal beyond drawing: a resize
+// repaints, a stop hands the terminal back, a continue takes it again.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+
+namespace flightplan {
+namespace {
+
+using testing::TmuxSession;
+
+const std::string program = testing::programFolder() + "/flightplan-screen";
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct ProgramRun {
+    TmuxSession session{80, 25, "stty -g > before; " + testing::shellQuote(program) +
+                                    "; stty -g > after; printf MARK; exec sleep 600"};
+    std::string tty = trimmed(session.tmux({"display-message", "-p", "-t", "t", "#{pane_tty}"}));
+
+    std::string modes() const { return trimmed(testing::runCommand({"stty", "-F", tty, "-g"})); }
+    // Writes to the terminal behind the program's back.
+    void scribble() const { std::ofstream(tty) << "\x1b[2;1HSCRIBBLE" << std::flush; }
+    // The program among the shell's descendants.
+    pid_t programPid() const {
+        std::vector<std::string> pending{trimmed(session.tmux({"display-message", "-p", "-t", "t", "#{pane_pid}"}))};
+        while (!pending.empty()) {
+            const std::string pid = pending.back();
+            pending.pop_back();
+            if (trimmed(readFile("/proc/" + pid + "/comm")) == "flightplan-scre") return std::stoi(pid);
+            std::istringstream children(readFile("/proc/" + pid + "/task/" + pid + "/children"));
+            for (std::string child; children >> child;) pending.push_back(child);
+        }
+        return 0;
+    }
+    bool atPrompt() const {
+        return session.waitFor([](const auto& rows) { return rows[3] == "?"; });
+    }
+    bool hasScribble() const {
+        for (const auto& row : session.screen())
+            if (row.find("SCRIBBLE") != std::string::npos) return true;
+        return false;
+    }
+    void finish() {
+        session.type("1");
+        session.press("Enter");
+        ASSERT_TRUE(session.waitForText("Enter the Number")) << session.dump();
+        session.type("1");
+        session.press("Enter");
+        ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
+        EXPECT_EQ(readFile(session.folder() + "/after"), readFile(session.folder() + "/before"));
+    }
+};
+
+TEST(ScreenTerminal, ResizeRepaints) {
+    ProgramRun run;
+    ASSERT_TRUE(run.atPrompt()) << run.session.dump();
+    run.scribble();
+    ASSERT_TRUE(run.session.waitForText("SCRIBBLE")) << run.session.dump();
+    run.session.tmux({"resize-window", "-t", "t", "-x", "90", "-y", "25"});
+    ASSERT_TRUE(run.session.waitFor([&](const auto& rows) {
+        return rows[1] == "Enter Random Fight Plan Generation Code Number:";
+    })) << run.session.dump();
+    EXPECT_FALSE(run.hasScribble());
+    run.finish();
+}
+
+TEST(ScreenTerminal, StopHandsTheTerminalBackAndContinueTakesItAgain) {
+    ProgramRun run;
+    ASSERT_TRUE(run.atPrompt()) << run.session.dump();
+    const std::string before = trimmed(readFile(run.session.folder() + "/before"));
+    const std::string raw = run.modes();
+    EXPECT_NE(raw, before);
+    const pid_t pid = run.programPid();
+    ASSERT_GT(pid, 0);
+
+    ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+    bool restored = false;
+    for (int i = 0; i < 250 && !restored; ++i) {
+        restored = run.modes() == before;
+        if (!restored) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(restored) << "modes while stopped: " << run.modes();
+    EXPECT_TRUE(run.session.cursor().visible);
+
+    run.scribble();
+    ASSERT_TRUE(run.session.waitForText("SCRIBBLE")) << run.session.dump();
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    ASSERT_TRUE(run.session.waitFor([&](const auto&) { return !run.hasScribble(); })) << run.session.dump();
+    EXPECT_EQ(run.modes(), raw);
+    run.finish();
+}
+
+}  // namespace
+}  // namespace flightplan

@@ -1,0 +1,125 @@
+// The Debian package as a user gets it: built from this build, installed
+// into a root of its own with dpkg, used, read about, and removed again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "release/expected_plan.h"
+#include "release/run_program.h"
+
+namespace flightplan::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+Outcome shell(const std::string& command) { return runProgram({{"/bin/sh", "-c", command}, "", {}, "", ""}); }
+
+std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
+
+class Package : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto built = shell("cpack --config " + shellQuoted(FLIGHTPLAN_BINARY_DIR "/CPackConfig.cmake") + " -G DEB -B " +
+                                 shellQuoted(work.path() + "/out") + " && ls " + shellQuoted(work.path()) + "/out/*.deb");
+        ASSERT_EQ(built.status, 0) << built.out << built.err;
+        deb = built.out.substr(built.out.rfind('\n', built.out.size() - 2) + 1);
+        deb.pop_back();
+
+        root = work.path() + "/root";
+        const std::string admin = root + "/var/lib/dpkg";
+        fs::create_directories(admin + "/info");
+        fs::create_directories(admin + "/updates");
+        std::ofstream{admin + "/status"};
+        // The empty database knows no libraries: the dependencies are checked
+        // on the control file instead.
+        const auto installed = dpkg("--force-depends -i " + shellQuoted(deb));
+        ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+    }
+
+    Outcome dpkg(const std::string& arguments) {
+        return shell("dpkg --force-not-root --root=" + shellQuoted(root) + " --log=" + shellQuoted(work.path() + "/dpkg.log") +
+                     " " + arguments);
+    }
+
+    std::string field(const std::string& name) {
+        auto value = shell("dpkg-deb -f " + shellQuoted(deb) + " " + name).out;
+        if (!value.empty() && value.back() == '\n') value.pop_back();
+        return value;
+    }
+
+    Outcome runInstalled(const std::string& program, std::string input, std::vector<std::string> args = {}) {
+        Invocation invocation;
+        invocation.argv = {root + "/usr/bin/" + program};
+        invocation.argv.insert(invocation.argv.end(), args.begin(), args.end());
+        invocation.input = std::move(input);
+        invocation.workingDirectory = work.path();
+        return runProgram(invocation);
+    }
+
+    TempDir work;
+    std::string deb;
+    std::string root;
+};
+
+TEST_F(Package, DescribesItself) {
+    EXPECT_EQ(field("Package"), "flightplan");
+    EXPECT_EQ(field("Version"), projectVersion());
+    EXPECT_NE(field("Depends").find("libc6"), std::string::npos) << field("Depends");
+    EXPECT_EQ(field("Depends").find("libasound"), std::string::npos) << "sound is loaded only when present";
+    EXPECT_NE(field("Maintainer"), "");
+}
+
+TEST_F(Package, InstalledProgramsRunAPlanThroughAPipe) {
+    for (const char* program : {"flightplan-screen", "flightplan-file"}) {
+        const auto version = runInstalled(program, "", {"--version"});
+        EXPECT_EQ(version.out, std::string{program} + " " + field("Version") + "\n");
+        EXPECT_TRUE(fs::exists(root + "/usr/share/man/man1/" + program + ".1.gz")) << program;
+    }
+    EXPECT_TRUE(fs::exists(root + "/usr/share/doc/flightplan/README.md"));
+
+    const auto screen = runInstalled("flightplan-screen", std::string{planInput});
+    EXPECT_EQ(screen.status, 0) << screen.err;
+    EXPECT_EQ(screen.out, planScreenText());
+
+    const auto piped = runInstalled("flightplan-file", "CONS:\n" + std::string{planInput});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out.substr(0, planFileBytes().size()), planFileBytes());
+
+    const auto saved = runInstalled("flightplan-file", "plan.txt\n" + std::string{planInput});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(readFile(work.path() + "/plan.txt"), planFileBytes());
+}
+
+TEST_F(Package, ManualPagesRenderWithoutWarnings) {
+    const std::pair<std::string, std::string> pages[] = {
+        {"flightplan-screen", "printf '1234\\n5\\n' | flightplan-screen"},
+        {"flightplan-file", "printf 'CONS:\\n1234\\n5\\n' | flightplan-file |"},
+    };
+    for (const auto& [page, example] : pages) {
+        const std::string path = shellQuoted(root + "/usr/share/man/man1/" + page + ".1.gz");
+        const auto rendered = shell("LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING= man --warnings -l " + path);
+        EXPECT_EQ(rendered.status, 0) << page;
+        EXPECT_EQ(rendered.err, "") << page;
+        for (const char* section : {"NAME", "SYNOPSIS", "ENVIRONMENT", "EXIT STATUS", "EXAMPLES", "FLIGHTPLAN_TONE",
+                                    "CGASNOWCHK", "87", example.c_str()})
+            EXPECT_NE(rendered.out.find(section), std::string::npos) << page << ": " << section;
+        // The NAME line is what apropos and whatis index.
+        const auto indexed = shell("lexgrog " + path);
+        EXPECT_EQ(indexed.status, 0) << indexed.out << indexed.err;
+        EXPECT_NE(indexed.out.find(page + " - "), std::string::npos) << indexed.out;
+    }
+}
+
+TEST_F(Package, RemovalLeavesNothingBehind) {
+    const auto removed = dpkg("-r flightplan");
+    ASSERT_EQ(removed.status, 0) << removed.out << removed.err;
+    EXPECT_EQ(dpkg("--status flightplan").out.find("install ok installed"), std::string::npos);
+    std::vector<std::string> left;
+    if (fs::exists(root + "/usr"))
+        for (const auto& entry : fs::recursive_directory_iterator(root + "/usr")) left.push_back(entry.path().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+}  // namespace
+}  // namespace flightplan::test

@@ -1,0 +1,73 @@
+// The command line of the built programs: what a user or a script sees.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "release/expected_plan.h"
+#include "release/run_program.h"
+
+namespace flightplan::test {
+namespace {
+
+constexpr const char* programs[] = {"flightplan-screen", "flightplan-file"};
+
+Outcome run(const std::string& program, std::vector<std::string> args, std::string input = "",
+            std::string directory = "") {
+    Invocation invocation;
+    invocation.workingDirectory = std::move(directory);
+    invocation.argv = {binDir() + "/" + program};
+    invocation.argv.insert(invocation.argv.end(), args.begin(), args.end());
+    invocation.input = std::move(input);
+    return runProgram(invocation);
+}
+
+TEST(ProgramOptions, VersionAndHelpOnStandardOutput) {
+    for (const std::string program : programs) {
+        const auto version = run(program, {"--version"});
+        EXPECT_EQ(version.status, 0) << program;
+        EXPECT_EQ(version.out, program + " " + projectVersion() + "\n");
+        EXPECT_EQ(version.err, "") << program;
+
+        const auto help = run(program, {"--help"});
+        EXPECT_EQ(help.status, 0) << program;
+        EXPECT_EQ(help.out.rfind("Usage: " + program + " [--help | --version]\n", 0), 0u) << help.out;
+        for (const char* topic : {"FLIGHTPLAN_TONE", "CGASNOWCHK", "Exit status"})
+            EXPECT_NE(help.out.find(topic), std::string::npos) << program << ": " << topic;
+        EXPECT_EQ(help.err, "") << program;
+    }
+}
+
+TEST(ProgramOptions, OtherArgumentsAreRefusedWithStatus2) {
+    const std::vector<std::vector<std::string>> refused = {{"-h"}, {"--verbose"}, {"plan.txt"}, {"--help", "x"}};
+    TempDir directory;
+    for (const std::string program : programs) {
+        for (const auto& args : refused) {
+            // The dialogue must not run: a plan's answers are offered and ignored.
+            const auto outcome = run(program, args, "plan.txt\n1234\n5\n", directory.path());
+            EXPECT_EQ(outcome.status, 2) << program << " " << args.front();
+            EXPECT_EQ(outcome.out, "") << program << " " << args.front();
+            EXPECT_NE(outcome.err.find("Try '" + program + " --help'"), std::string::npos) << outcome.err;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(directory.path() + "/plan.txt"));
+}
+
+TEST(ProgramOptions, AnswerThatCannotBeWrittenIsAFailure) {
+    for (const std::string program : programs) {
+        Invocation invocation;
+        invocation.argv = {binDir() + "/" + program, "--help"};
+        invocation.stdoutPath = "/dev/full";
+        const auto outcome = runProgram(invocation);
+        EXPECT_EQ(outcome.status, 1) << program;
+        EXPECT_NE(outcome.err.find("write error"), std::string::npos) << outcome.err;
+    }
+}
+
+TEST(ProgramOptions, NoArgumentRunsTheDialogue) {
+    const auto outcome = run("flightplan-screen", {}, std::string{planInput});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, planScreenText());
+}
+
+}  // namespace
+}  // namespace flightplan::test

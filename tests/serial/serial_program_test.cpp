@@ -1,0 +1,81 @@
+// flightplan-file sending its plan down COMn, bound to a pty.
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "printer/program_run.h"
+#include "printer/temp_dir.h"
+
+namespace flightplan::testing {
+namespace {
+
+// A pty whose terminal side stays open here too, so what the program wrote
+// can still be read after it has ended.
+class Line {
+public:
+    Line() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+        terminal_ = ::ptsname(master_);
+        held_ = ::open(terminal_.c_str(), O_RDWR | O_NOCTTY);
+    }
+    ~Line() {
+        ::close(held_);
+        ::close(master_);
+    }
+    const std::string& terminal() const { return terminal_; }
+
+    std::string received() const {
+        std::string bytes;
+        char buffer[4096];
+        for (ssize_t count; (count = ::read(master_, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<std::size_t>(count));
+        return bytes;
+    }
+
+private:
+    int master_ = -1;
+    int held_ = -1;
+    std::string terminal_;
+};
+
+std::string withCrOnly(std::string plan) {
+    for (std::size_t at; (at = plan.find("\r\n")) != std::string::npos;) plan.erase(at + 1, 1);
+    return plan;
+}
+
+TEST(SerialProgram, ThePlanGoesDownTheLine) {
+    TempDir dir;
+    Line line;
+    ASSERT_FALSE(line.terminal().empty());
+    // The options are quoted: the name prompt ends a name at a comma.
+    const auto withLf =
+        runFlightplanFile("\"COM1:9600,N,8,1,LF\"\n100\n3\n", {{"FLIGHTPLAN_COM1", line.terminal()}}, dir.file(""));
+    EXPECT_EQ(withLf.status, 0) << withLf.out;
+    EXPECT_EQ(line.received(), expectedPlan(100, 3));
+
+    const auto crOnly = runFlightplanFile("com4:\n-32768\n5\n", {{"FLIGHTPLAN_COM4", line.terminal()}}, dir.file(""));
+    EXPECT_EQ(crOnly.status, 0) << crOnly.out;
+    EXPECT_EQ(line.received(), withCrOnly(expectedPlan(-32768, 5)));
+}
+
+TEST(SerialProgram, FailuresAreReported) {
+    TempDir dir;
+    Line line;
+    const auto malformed =
+        runFlightplanFile("\"COM1:9600,X\"\n1\n2\n", {{"FLIGHTPLAN_COM1", line.terminal()}}, dir.file(""));
+    EXPECT_EQ(malformed.status, 64) << malformed.out;
+    EXPECT_TRUE(reports(malformed.out, 64)) << malformed.out;
+    EXPECT_EQ(line.received(), "");
+
+    const auto missing = runFlightplanFile("COM2:\n1\n2\n", {{"FLIGHTPLAN_COM2", dir.file("ttyUSB7")}}, dir.file(""));
+    EXPECT_EQ(missing.status, 68) << missing.out;
+    EXPECT_TRUE(reports(missing.out, 68)) << missing.out;
+}
+
+}  // namespace
+}  // namespace flightplan::testing
