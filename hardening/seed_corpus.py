@@ -22,7 +22,7 @@ def write(target, name, data):
 
 
 # Screen model: byte 0 picks 40 columns when odd; then operations
-# 0 put, 1 write, 2 endLine, 3 cursorBack, 4 clear, 5 scroll, 6 place,
+# 0 put, 1 write, 2 endLine, 3 cursorBack, 4 clear, 5 scroll, 6 put to the row's end,
 # 7 one byte, 8 frame. A text is a length byte (mod columns + 6) and bytes.
 def screen_ops(columns, ops):
     out = [1 if columns == 40 else 0]
@@ -38,20 +38,20 @@ def text(op, body):
 END, BACK, CLEAR, SCROLL, FRAME = [2], [3], [4], [5], [8, 0]
 
 
-def place(row, column):
-    return [6, row - 1, column - 1]
+def to_row_end(columns_left):
+    return [6] + [0x41 + i % 26 for i in range(columns_left)]
 
 
 def screen_seeds():
     yield "row80_then_end", screen_ops(80, [text(1, "A" * 80), END, FRAME])
     lines = [text(1, "line %02d" % i) + END for i in range(23)]
     yield "wrap_on_row24_double_scroll", screen_ops(80, lines + [text(1, "B" * 80), FRAME, END, FRAME])
-    yield "fit_rule_40_columns", screen_ops(40, [place(1, 12), text(1, "C" * 30), FRAME])
+    yield "fit_rule_40_columns", screen_ops(40, [text(0, "C" * 11), text(1, "C" * 30), FRAME])
     yield "fit_rule_saved_line", screen_ops(80, [text(1, "Flight Plan created Commander.  Saved under: "),
                                                  text(1, "D" * 36), END, text(1, "E" * 81), FRAME])
     yield "cursor_back_across_row", screen_ops(80, [text(0, "F" * 81), BACK, BACK, BACK, [7, 0x20], BACK, FRAME])
     yield "controls_are_glyphs", screen_ops(80, [text(1, "\x07\x08\x09\x0a\x0d\xf8"), END, FRAME])
-    yield "cursor_on_row25", screen_ops(80, [place(25, 7), text(1, "G"), FRAME])
+    yield "row_end_on_row24", screen_ops(80, lines + [text(0, "G" * 7), to_row_end(73), FRAME, [7, 0x47], FRAME])
     yield "empty_text_while_wrap_pending", screen_ops(80, lines + [text(0, "H" * 80), [1, 0], FRAME, CLEAR, FRAME])
     yield "screenful_scrolls", screen_ops(40, [text(1, "I" * 39) + END for _ in range(60)] + [SCROLL, FRAME])
 

@@ -93,8 +93,12 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
             terminalColumns = 10 + in.below(130);
             terminalRows = 5 + in.below(45);
             terminal.resize(terminalColumns, terminalRows, stale);
-            terminal.feed(presenter.repaint(terminalColumns, terminalRows));
-            if (shown) compare(terminal, last, step);
+            presenter.resize(terminalColumns, terminalRows);
+            // Painted again at once, or left for the next frame to draw from scratch.
+            if (in.byte() & 1) {
+                terminal.feed(presenter.repaint());
+                if (shown) compare(terminal, last, step);
+            }
             break;
         }
         default: {

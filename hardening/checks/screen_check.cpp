@@ -79,10 +79,10 @@ void checkScreenModel(const std::uint8_t* data, std::size_t size) {
             reference.scroll();
             break;
         case 6: {
-            const int row = 1 + in.below(25);
-            const int column = 1 + in.below(columns);
-            model.placeCursor(row, column);
-            reference.place(row, column);
+            // Exactly to the end of the row: the wrap, or the pending wrap on row 24.
+            const auto t = in.bytes(static_cast<std::size_t>(columns - model.cursorColumn() + 1));
+            model.put(t);
+            reference.put(t);
             break;
         }
         case 7: {
