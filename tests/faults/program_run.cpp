@@ -131,6 +131,7 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& prompt,
         const bool due = prompt.empty() ? Clock::now() > started + std::chrono::milliseconds(500)
                                         : result.output.find(prompt) != std::string::npos;
         if (!typed && due) {
+            run.shownBeforeTyping = result.output.size();
             (void)!::write(master, keys.data(), keys.size());
             typed = true;
         }

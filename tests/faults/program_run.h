@@ -29,6 +29,7 @@ RunResult runThroughPipes(const std::string& program, const std::string& input, 
 
 struct TerminalRun {
     RunResult result;
+    std::size_t shownBeforeTyping = 0;  // bytes of output the terminal had got when the keys were typed
     termios before{};
     termios after{};
 };

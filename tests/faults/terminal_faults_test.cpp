@@ -2,9 +2,13 @@
 // modes that cannot be set or read, a display that takes no bytes, a size
 // that cannot be asked. The run must still end (typed keys still end lines),
 // never hang, and leave the terminal's settings as they were.
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "fault_fixture.h"
+#include "hardening/checks/terminal_model.h"
+#include "platform/cp437.h"
 
 namespace flightplan::testing {
 namespace {
@@ -55,6 +59,58 @@ const TerminalFault terminalFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Calls, TerminalFaultTest, ::testing::ValuesIn(terminalFaults),
                          [](const auto& info) { return nameOf(info.param); });
+
+// The rows a terminal shows after taking these bytes, trailing blanks removed.
+std::vector<std::string> rowsShown(const std::string& bytes) {
+    hardening::TerminalModel terminal(80, 25);
+    terminal.feed(bytes);
+    std::vector<std::string> rows;
+    for (int row = 1; row <= terminal.rows(); ++row) {
+        std::string text;
+        for (int column = 1; column <= terminal.columns(); ++column) platform::appendUtf8(text, terminal.at(row, column));
+        text.erase(text.find_last_not_of(' ') + 1);
+        rows.push_back(text);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A terminal that once takes nothing (EAGAIN: its descriptor was left
+// non-blocking by another program) must still end up showing the console.
+TEST(TerminalWrite, ADisplayThatOnceTakesNothingStillShowsTheScreen) {
+    Folder folder;
+    Environment plain = faultEnvironment(folder);
+    const auto piped = runThroughPipes(screenProgram(), "1234\n5\n", plain, folder.path().string());
+    ASSERT_EQ(piped.exitStatus, 0);
+    const auto expected = linesOf(piped.output);
+    ASSERT_GT(expected.size(), 5u);
+
+    // "0": no write fails, for comparison.
+    for (const char* nth : {"0", "2", "3"}) {
+        Environment environment = faultEnvironment(folder);
+        environment.emplace_back("TERM", "xterm");
+        environment.emplace_back("FLIGHTPLAN_FAULT_CALL", "write");
+        environment.emplace_back("FLIGHTPLAN_FAULT_ERRNO", "EAGAIN");
+        environment.emplace_back("FLIGHTPLAN_FAULT_FD", "1");
+        environment.emplace_back("FLIGHTPLAN_FAULT_NTH", nth);
+        const auto run = runOnTerminal(screenProgram(), "", "1234\r5\r", environment, folder.path().string(),
+                                       std::chrono::seconds(10));
+        ASSERT_FALSE(run.result.timedOut) << "the run hung";
+        EXPECT_EQ(run.result.exitStatus, 0);
+        // While the first question waits for its answer, and at the end.
+        const auto waiting = rowsShown(run.result.output.substr(0, run.shownBeforeTyping));
+        EXPECT_TRUE(!waiting.empty() && waiting[0] == "- WELCOME COMMANDER -")
+            << "write " << nth << " took nothing: the screen stays blank while a key is awaited";
+        EXPECT_EQ(rowsShown(run.result.output), expected) << "write " << nth << " took nothing";
+    }
+}
 
 }  // namespace
 }  // namespace flightplan::testing
