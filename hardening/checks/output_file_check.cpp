@@ -41,8 +41,9 @@ struct FakeSystem {
         if (decision < 200) return 0;
         return errors[(decision - 200) % std::size(errors)];
     }
+    File console;  // standard output, apart from every path
     File& fileOf(int handle) {
-        if (handle == consoleHandle) return files["<console>"];
+        if (handle == consoleHandle) return console;
         return files[open.at(handle)];
     }
 };
@@ -292,7 +293,7 @@ void checkOutputFile(const std::uint8_t* data, std::size_t size) {
             throw InvariantBroken("file " + path + ": bytes lost without an error");
     }
     require(screen.bytes == meantScreen, "the screen channel lost or changed bytes");
-    const std::string& console = fake.files["<console>"].bytes;
+    const std::string& console = fake.console.bytes;
     require(meantConsole.compare(0, console.size(), console) == 0 && console.size() <= meantConsole.size(),
             "the console channel wrote other bytes");
     resetErrorState();
