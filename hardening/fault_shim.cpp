@@ -17,8 +17,8 @@
 //                           "fault CALL NTH ERRNO BYTES", BYTES being what the
 //                           counted descriptors took before it
 //
-// Without FLIGHTPLAN_FAULT_CALL nothing is changed; the log then still counts
-// nothing. Descriptors are tracked by number, up to maxTracked.
+// Without FLIGHTPLAN_FAULT_CALL the shim changes nothing. Descriptors are
+// tracked by number, up to maxTracked.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -155,7 +155,7 @@ Verdict decide(Call call, const char* what) {
     return Verdict::fail;
 }
 
-int openCommon(const char* name, const char* path, int flags, mode_t mode, int dirfd, bool at) {
+int openCommon(const char* path, int flags, mode_t mode, int dirfd, bool at) {
     using OpenFn = int (*)(const char*, int, ...);
     using OpenAtFn = int (*)(int, const char*, int, ...);
     Call call = (flags & O_CREAT) ? Call::create : Call::open;
@@ -171,7 +171,6 @@ int openCommon(const char* name, const char* path, int flags, mode_t mode, int d
         static const auto realOpen = next<OpenFn>("open");
         fd = realOpen(path, flags, mode);
     }
-    (void)name;
     track(fd, path);
     return fd;
 }
@@ -190,7 +189,7 @@ int open(const char* path, int flags, ...) {
     va_start(args, flags);
     mode_t mode = modeArgument(flags, args);
     va_end(args);
-    return openCommon("open", path, flags, mode, AT_FDCWD, false);
+    return openCommon(path, flags, mode, AT_FDCWD, false);
 }
 
 int open64(const char* path, int flags, ...) {
@@ -198,18 +197,18 @@ int open64(const char* path, int flags, ...) {
     va_start(args, flags);
     mode_t mode = modeArgument(flags, args);
     va_end(args);
-    return openCommon("open64", path, flags, mode, AT_FDCWD, false);
+    return openCommon(path, flags, mode, AT_FDCWD, false);
 }
 
-int __open_2(const char* path, int flags) { return openCommon("open", path, flags, 0, AT_FDCWD, false); }
-int __open64_2(const char* path, int flags) { return openCommon("open", path, flags, 0, AT_FDCWD, false); }
+int __open_2(const char* path, int flags) { return openCommon(path, flags, 0, AT_FDCWD, false); }
+int __open64_2(const char* path, int flags) { return openCommon(path, flags, 0, AT_FDCWD, false); }
 
 int openat(int dirfd, const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);
     mode_t mode = modeArgument(flags, args);
     va_end(args);
-    return openCommon("openat", path, flags, mode, dirfd, true);
+    return openCommon(path, flags, mode, dirfd, true);
 }
 
 int openat64(int dirfd, const char* path, int flags, ...) {
@@ -217,11 +216,11 @@ int openat64(int dirfd, const char* path, int flags, ...) {
     va_start(args, flags);
     mode_t mode = modeArgument(flags, args);
     va_end(args);
-    return openCommon("openat", path, flags, mode, dirfd, true);
+    return openCommon(path, flags, mode, dirfd, true);
 }
 
 int creat(const char* path, mode_t mode) {
-    return openCommon("creat", path, O_CREAT | O_WRONLY | O_TRUNC, mode, AT_FDCWD, false);
+    return openCommon(path, O_CREAT | O_WRONLY | O_TRUNC, mode, AT_FDCWD, false);
 }
 int creat64(const char* path, mode_t mode) { return creat(path, mode); }
 
