@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,18 +35,37 @@ SignalShared shared;
 // Scroll region, attributes, cursor shown: enough to leave a stopped program.
 constexpr char stopSequence[] = "\x1b[r\x1b[0m\x1b[?25h";
 
-void setModes(const termios& modes) noexcept {
-    while (::tcsetattr(shared.keysFd, TCSANOW, &modes) != 0 && errno == EINTR) {
+bool setModes(const termios& modes) noexcept {
+    int result;
+    while ((result = ::tcsetattr(shared.keysFd, TCSANOW, &modes)) != 0 && errno == EINTR) {
     }
+    return result == 0;
 }
 
-void writeAll(int fd, std::string_view bytes) noexcept {
+// How long a terminal that takes nothing (EAGAIN: its descriptor was left
+// non-blocking by another program) is waited for before the bytes are given up.
+constexpr int displayPatienceMs = 10000;
+
+// Whether every byte went out.
+bool writeAll(int fd, std::string_view bytes) noexcept {
+    int waitedMs = 0;
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            waitedMs = 0;
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // a terminal that is gone takes nothing more
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitedMs < displayPatienceMs) {
+            pollfd writable{fd, POLLOUT, 0};
+            ::poll(&writable, 1, 100);
+            waitedMs += 100;
+            continue;
+        }
+        return false;  // a terminal that is gone takes nothing more
     }
+    return true;
 }
 
 void onStop(int) {
@@ -155,7 +175,9 @@ struct Terminal::State {
     bool finished = false;
 
     void send(std::string_view bytes) {
-        if (displayFd >= 0 && !bytes.empty()) writeAll(displayFd, bytes);
+        if (displayFd < 0 || bytes.empty()) return;
+        // What the terminal did not take it does not show: draw it all anew next time.
+        if (!writeAll(displayFd, bytes)) presenter.resize(size.columns, size.rows);
     }
     // After a resize or a continue: true when the terminal must be drawn anew.
     bool takeRepaint() {
@@ -181,7 +203,11 @@ struct Terminal::State {
 void Terminal::State::end(const ScreenFrame* frame) {
     if (finished) return;
     finished = true;
-    if (frame && displayFd >= 0) send(presenter.update(*frame) + presenter.handBack());
+    if (frame && displayFd >= 0) {
+        std::string bytes = presenter.update(*frame);  // before handBack, which starts from it
+        bytes += presenter.handBack();
+        send(bytes);
+    }
     if (shared.raw) {
         shared.raw = 0;
         setModes(shared.saved);
@@ -211,17 +237,16 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
     shared.displayFd = s.displayFd;
     shared.repaint = 0;
 
-    const bool keysFromTerminal = ::isatty(STDIN_FILENO);
-    if (keysFromTerminal && ::tcgetattr(STDIN_FILENO, &shared.saved) == 0) {
+    if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &shared.saved) == 0) {
         shared.keysFd = STDIN_FILENO;
         shared.rawModes = rawModesFrom(shared.saved);
         // Keys typed ahead stay: they are the first keys of the first line.
-        setModes(shared.rawModes);
-        shared.raw = 1;
+        shared.raw = setModes(shared.rawModes) ? 1 : 0;
     }
+    // A terminal left in its line mode sends lines as a pipe does.
+    const auto mode = shared.raw ? KeyDecoder::Mode::terminal : KeyDecoder::Mode::stream;
     s.oldHandlers = installHandlers();
-    s.keys.emplace(STDIN_FILENO, keysFromTerminal ? KeyDecoder::Mode::terminal : KeyDecoder::Mode::stream,
-                   [&s] { s.repaintIfAsked(); });
+    s.keys.emplace(STDIN_FILENO, mode, [&s] { s.repaintIfAsked(); });
 }
 
 Terminal::~Terminal() {

@@ -50,9 +50,6 @@ void endProgram(RunContext& run, const Program& program, RunOutcome& outcome) {
         }
     }
     try {
-        // The last frame goes out on its own before the console is handed
-        // back, so the hand-back starts from what the terminal shows.
-        run.console.present();
         run.console.endConsole();
     } catch (const platform::Interrupted& interrupted) {
         if (outcome.signal == 0) outcome.signal = interrupted.signal;
