@@ -35,6 +35,14 @@ public:
         return taken;
     }
     std::string_view rest() noexcept { return bytes(left()); }
+    // A text to write on a screen of `columns`: short mostly, now and then one
+    // longer than a row or a whole screen.
+    std::string_view screenText(int columns) noexcept {
+        const int choice = byte();
+        std::size_t length = static_cast<std::size_t>(choice % (columns + 6));
+        if (choice >= 250) length = static_cast<std::size_t>(byte()) * 8;
+        return bytes(length);
+    }
 
 private:
     const std::uint8_t* data_;

@@ -41,13 +41,6 @@ void compare(const TerminalModel& terminal, const platform::ScreenFrame& frame, 
         fail(step, "cursor not at the console cursor");
 }
 
-std::string_view text(ByteStream& in, int columns) {
-    const int choice = in.byte();
-    std::size_t length = static_cast<std::size_t>(choice % (columns + 6));
-    if (choice >= 250) length = static_cast<std::size_t>(in.byte()) * 8;
-    return in.bytes(length);
-}
-
 }  // namespace
 
 void checkPresenter(const std::uint8_t* data, std::size_t size) {
@@ -73,10 +66,10 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
         switch (in.below(10)) {
         case 0:
         case 1:
-            model.write(text(in, columns));
+            model.write(in.screenText(columns));
             break;
         case 2:
-            model.put(text(in, columns));
+            model.put(in.screenText(columns));
             break;
         case 3:
         case 4:

@@ -32,14 +32,6 @@ void compare(const ScreenModel& model, ReferenceScreen& reference, int step, boo
         }
 }
 
-// Short texts mostly, now and then one longer than a row or a whole screen.
-std::string_view text(ByteStream& in, int columns) {
-    const int choice = in.byte();
-    std::size_t length = static_cast<std::size_t>(choice % (columns + 6));
-    if (choice >= 250) length = static_cast<std::size_t>(in.byte()) * 8;
-    return in.bytes(length);
-}
-
 }  // namespace
 
 void checkScreenModel(const std::uint8_t* data, std::size_t size) {
@@ -51,13 +43,13 @@ void checkScreenModel(const std::uint8_t* data, std::size_t size) {
         const int op = in.below(9);
         switch (op) {
         case 0: {
-            const auto t = text(in, columns);
+            const auto t = in.screenText(columns);
             model.put(t);
             reference.put(t);
             break;
         }
         case 1: {
-            const auto t = text(in, columns);
+            const auto t = in.screenText(columns);
             model.write(t);
             reference.write(t);
             break;
