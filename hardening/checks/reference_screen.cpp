@@ -48,7 +48,7 @@ void ReferenceScreen::put(std::string_view text) {
 }
 
 void ReferenceScreen::write(std::string_view text) {
-    // The fit rule as the original computes it: 16-bit unsigned, with the
+    // The fit rule as the console computes it: 16-bit unsigned, with the
     // column counted as 0 while a wrap is pending.
     const auto length = static_cast<std::uint16_t>(text.size() > 0xFFFF ? 0xFFFF : text.size());
     const std::uint16_t at = wrapPending ? 0 : static_cast<std::uint16_t>(column);
