@@ -20,6 +20,7 @@
 #include "temp_folder.h"
 #include "textio/write_buffer.h"
 #include "tests/core/recording_target.h"
+#include "support/raised_code.h"
 
 namespace flightplan {
 namespace {
@@ -28,14 +29,7 @@ using testing::contentsOf;
 using testing::script;
 using testing::TempFolder;
 
-int codeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RunTimeError& error) {
-        return error.code;
-    }
-    return 0;
-}
+using support::codeOf;
 
 class OutputFileTest : public ::testing::Test {
 protected:

@@ -10,18 +10,12 @@
 #include "platform/signals.h"
 #include "temp_dir.h"
 #include "textio/printer_channel.h"
+#include "support/raised_code.h"
 
 namespace flightplan {
 namespace {
 
-int codeOf(auto&& call) {
-    try {
-        call();
-    } catch (const RunTimeError& error) {
-        return error.code;
-    }
-    return 0;
-}
+using support::codeOf;
 
 class PrinterChannel : public ::testing::Test {
 protected:

@@ -14,9 +14,12 @@
 
 #include "temp_dir.h"
 #include "textio/printer_channel.h"
+#include "support/raised_code.h"
 
 namespace flightplan {
 namespace {
+
+using support::codeOf;
 
 constexpr int ready = LP_PBUSY | LP_PSELECD | LP_PERRORP;
 
@@ -57,15 +60,6 @@ protected:
         resetPrinters(fakeCalls);
     }
     void TearDown() override { resetPrinters(); }
-
-    static int codeOf(auto&& call) {
-        try {
-            call();
-        } catch (const RunTimeError& error) {
-            return error.code;
-        }
-        return 0;
-    }
 
     TempDir dir;
     std::string paper;

@@ -9,9 +9,12 @@
 
 #include "textio/serial_channel.h"
 #include "textio/serial_options.h"
+#include "support/raised_code.h"
 
 namespace flightplan {
 namespace {
+
+using support::codeOf;
 
 constexpr unsigned never = UINT_MAX;
 
@@ -71,15 +74,6 @@ protected:
         resetSerialPorts(fakeCalls);
     }
     void TearDown() override { resetSerialPorts(); }
-
-    static int codeOf(auto&& call) {
-        try {
-            call();
-        } catch (const RunTimeError& error) {
-            return error.code;
-        }
-        return 0;
-    }
 };
 
 TEST_F(SerialHandshake, OpenWaitsForLinesThatComeOn) {
