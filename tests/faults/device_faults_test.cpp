@@ -89,7 +89,7 @@ TEST_P(DeviceFaultTest, EndsWithItsCodeAndKeepsWhatTheDeviceTook) {
     const DeviceFault& fault = GetParam();
     const bool serial = std::string(fault.device) == "COM1:";
     const std::string plan = serial ? withoutLineFeeds(completePlan(deviceCount)) : completePlan(deviceCount);
-    Folder folder;
+    TempFolder folder;
     SerialPeer peer;
     const std::string devicePath = serial ? peer.path() : (folder.path() / "printer.out").string();
     Environment environment = faultEnvironment(folder);

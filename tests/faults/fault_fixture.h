@@ -12,6 +12,7 @@
 #include <stdlib.h>
 
 #include "program_run.h"
+#include "support/temp_folder.h"
 
 namespace flightplan::testing {
 
@@ -27,32 +28,12 @@ inline std::string program() {
 
 inline std::string shim() { return FLIGHTPLAN_BINARY_DIR "/hardening/libflightplan_fault_shim.so"; }
 
-inline std::string contentsOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "flightplan-faults-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using support::contentsOf;
+using support::TempFolder;
 
 // The environment for a run with the shim preloaded; programs built with
 // AddressSanitizer accept a library in front of theirs.
-inline Environment faultEnvironment(const Folder& folder) {
+inline Environment faultEnvironment(const TempFolder& folder) {
     std::string asan = "verify_asan_link_order=0";
     if (const char* given = std::getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
     return {{"LD_PRELOAD", shim()},
@@ -70,7 +51,7 @@ inline const std::string& completePlan(const std::string& count) {
     static std::map<std::string, std::string> plans;
     auto found = plans.find(count);
     if (found != plans.end()) return found->second;
-    Folder folder;
+    TempFolder folder;
     const auto result = runThroughPipes(program(), dialogue("plan.txt", count), faultEnvironment(folder),
                                         folder.path().string());
     EXPECT_EQ(result.exitStatus, 0) << result.output << result.errors;

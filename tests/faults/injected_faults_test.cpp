@@ -52,7 +52,7 @@ struct FaultRun {
     fs::path file;
 };
 
-FaultRun runWith(const Fault& fault, const Folder& folder) {
+FaultRun runWith(const Fault& fault, const TempFolder& folder) {
     FaultRun run;
     std::string name = "plan.txt";
     run.file = folder.path() / name;
@@ -84,7 +84,7 @@ TEST_P(InjectedFault, EndsWithItsCodeAndKeepsEveryByteWritten) {
     const Fault& fault = GetParam();
     const std::string& plan = largePlan();
     ASSERT_GT(plan.size(), 3u * 65536) << "the plan must take several writes";
-    Folder folder;
+    TempFolder folder;
     const FaultRun run = runWith(fault, folder);
     const RunResult& result = run.result;
     ASSERT_FALSE(result.timedOut) << "the run hung";
@@ -222,7 +222,7 @@ class FaultOnTerminal : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(FaultOnTerminal, LeavesTheTerminalAsFound) {
     const Fault& fault = GetParam();
-    Folder folder;
+    TempFolder folder;
     Environment environment = faultEnvironment(folder);
     environment.emplace_back("FLIGHTPLAN_FAULT_CALL", fault.call);
     environment.emplace_back("FLIGHTPLAN_FAULT_ERRNO", fault.error);

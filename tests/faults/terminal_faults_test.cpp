@@ -33,7 +33,7 @@ class TerminalFaultTest : public ::testing::TestWithParam<TerminalFault> {};
 
 TEST_P(TerminalFaultTest, RunStillEndsAndLeavesTheTerminalAsFound) {
     const TerminalFault& fault = GetParam();
-    Folder folder;
+    TempFolder folder;
     Environment environment = faultEnvironment(folder);
     environment.emplace_back("TERM", "xterm");
     environment.emplace_back("FLIGHTPLAN_FAULT_CALL", fault.call);
@@ -85,7 +85,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 // A terminal that once takes nothing (EAGAIN: its descriptor was left
 // non-blocking by another program) must still end up showing the console.
 TEST(TerminalWrite, ADisplayThatOnceTakesNothingStillShowsTheScreen) {
-    Folder folder;
+    TempFolder folder;
     Environment plain = faultEnvironment(folder);
     const auto piped = runThroughPipes(screenProgram(), "1234\n5\n", plain, folder.path().string());
     ASSERT_EQ(piped.exitStatus, 0);

@@ -17,7 +17,7 @@
 
 #include "fake_file_calls.h"
 #include "platform/signals.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "textio/write_buffer.h"
 #include "tests/core/recording_target.h"
 #include "support/raised_code.h"
@@ -25,9 +25,9 @@
 namespace flightplan {
 namespace {
 
-using testing::contentsOf;
+using support::contentsOf;
 using testing::script;
-using testing::TempFolder;
+using support::TempFolder;
 
 using support::codeOf;
 
@@ -54,7 +54,7 @@ TEST_F(OutputFileTest, DiskFileHoldsExactlyTheBytesWithCrLfLineEnds) {
 
 TEST_F(OutputFileTest, OpenEmptiesAnExistingFileAndCreatesANewOneAtOnce) {
     const auto existing = folder / "old.txt";
-    testing::writeFile(existing, "previous contents");
+    support::writeFile(existing, "previous contents");
     file.openForOutput(existing, 1, 128);
     EXPECT_EQ(contentsOf(existing), "");
 
@@ -170,7 +170,7 @@ TEST_F(OutputFileTest, ConsoleWritesThroughToItsDescriptorAndReportsAClosedReade
 }
 
 TEST_F(OutputFileTest, PathFailuresMapToTheirCodes) {
-    testing::writeFile(folder / "plain", "");
+    support::writeFile(folder / "plain", "");
     std::filesystem::create_directory(folder / "dir");
     const struct {
         std::string name;

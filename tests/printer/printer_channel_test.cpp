@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/signals.h"
-#include "temp_dir.h"
+#include "support/temp_folder.h"
 #include "textio/printer_channel.h"
 #include "support/raised_code.h"
 
@@ -31,7 +31,7 @@ protected:
         return value;
     }
 
-    TempDir dir;
+    support::TempFolder dir;
 };
 
 TEST_F(PrinterChannel, PlanLinesGetCrLf) {
@@ -43,7 +43,7 @@ TEST_F(PrinterChannel, PlanLinesGetCrLf) {
     printerWrite(1, "-7 ");
     printerEndLine(1);
     printerClose(1);
-    EXPECT_EQ(contents(paper), "Flight Plan\r\n\r\nThe Generation Code for this Plan is: -7 \r\n");
+    EXPECT_EQ(support::contentsOf(paper), "Flight Plan\r\n\r\nThe Generation Code for this Plan is: -7 \r\n");
 }
 
 TEST_F(PrinterChannel, TheDeviceOpensAtTheFirstByte) {
@@ -52,7 +52,7 @@ TEST_F(PrinterChannel, TheDeviceOpensAtTheFirstByte) {
     printerClose(2);
     EXPECT_FALSE(std::filesystem::exists(paper));
     printerWrite(2, "x");
-    EXPECT_EQ(contents(paper), "x");  // no byte is held back
+    EXPECT_EQ(support::contentsOf(paper), "x");  // no byte is held back
 }
 
 TEST_F(PrinterChannel, AutomaticLineBreakAtTheWidth) {
@@ -64,7 +64,7 @@ TEST_F(PrinterChannel, AutomaticLineBreakAtTheWidth) {
     // after the 80th printable byte, inside the text.
     printerWrite(1, std::string(79, 'b') + "\t" + "cd");
     printerEndLine(1);
-    EXPECT_EQ(contents(paper), eighty + "\r\n\r\n" + std::string(79, 'b') + "\tc\r\nd\r\n");
+    EXPECT_EQ(support::contentsOf(paper), eighty + "\r\n\r\n" + std::string(79, 'b') + "\tc\r\nd\r\n");
 }
 
 TEST_F(PrinterChannel, ATextThatDoesNotFitStartsANewLine) {
@@ -73,7 +73,7 @@ TEST_F(PrinterChannel, ATextThatDoesNotFitStartsANewLine) {
     printerWrite(1, std::string(11, 'b'));  // 70 + 11 > 80: new line first
     printerWrite(1, std::string(69, 'c'));  // 11 + 69 = 80 fits, then the break
     printerWrite(1, std::string(90, 'd'));  // longer than a line: no break before
-    EXPECT_EQ(contents(paper), std::string(70, 'a') + "\r\n" + std::string(11, 'b') + std::string(69, 'c') +
+    EXPECT_EQ(support::contentsOf(paper), std::string(70, 'a') + "\r\n" + std::string(11, 'b') + std::string(69, 'c') +
                                    "\r\n" + std::string(80, 'd') + "\r\n" + std::string(10, 'd'));
     EXPECT_EQ(printerState(1).column, 10);
 }
@@ -85,8 +85,8 @@ TEST_F(PrinterChannel, ColumnCarriesOverBetweenChannelsOnOnePrinter) {
     printerClose(1);
     printerWrite(2, std::string(60, 'x'));  // another printer has its own column
     printerWrite(1, std::string(30, 'b'));
-    EXPECT_EQ(contents(one), std::string(60, 'a') + "\r\n" + std::string(30, 'b'));
-    EXPECT_EQ(contents(two), std::string(60, 'x'));
+    EXPECT_EQ(support::contentsOf(one), std::string(60, 'a') + "\r\n" + std::string(30, 'b'));
+    EXPECT_EQ(support::contentsOf(two), std::string(60, 'x'));
 }
 
 TEST_F(PrinterChannel, WidthWithoutAutomaticBreak) {
@@ -94,7 +94,7 @@ TEST_F(PrinterChannel, WidthWithoutAutomaticBreak) {
     printerState(3).width = 255;
     printerWrite(3, std::string(200, 'a'));
     printerWrite(3, std::string(100, 'b'));  // resets the column, sends nothing
-    EXPECT_EQ(contents(paper), std::string(200, 'a') + std::string(100, 'b'));
+    EXPECT_EQ(support::contentsOf(paper), std::string(200, 'a') + std::string(100, 'b'));
     EXPECT_EQ(printerState(3).column, 100);
 }
 
@@ -105,7 +105,7 @@ TEST_F(PrinterChannel, ABoundFileIsAppendedTo) {
     printerClose(1);
     resetPrinters();
     printerWrite(1, "second");
-    EXPECT_EQ(contents(paper), "first\r\nsecond");
+    EXPECT_EQ(support::contentsOf(paper), "first\r\nsecond");
 }
 
 TEST_F(PrinterChannel, ThroughAFifo) {
@@ -128,7 +128,7 @@ TEST_F(PrinterChannel, ThroughACommand) {
     printerWrite(2, "Waypoint \xF8");
     printerEndLine(2);
     printerClose(2);  // waits for the command
-    EXPECT_EQ(contents(paper), "Waypoint \xF8\r\n");
+    EXPECT_EQ(support::contentsOf(paper), "Waypoint \xF8\r\n");
 }
 
 TEST_F(PrinterChannel, Failures) {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "support/temp_folder.h"
 #include "textio/printer_channel.h"
 #include "support/raised_code.h"
 
@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override { resetPrinters(); }
 
-    TempDir dir;
+    support::TempFolder dir;
     std::string paper;
 };
 
@@ -98,7 +98,7 @@ TEST_F(PrinterStatus, FaultsStopTheWrite) {
         EXPECT_EQ(codeOf([] { printerWrite(1, "Sol"); }), c.code) << c.status;
         EXPECT_EQ(codeOf([] { printerEndLine(1); }), c.code) << c.status;
     }
-    EXPECT_EQ(contents(paper), "");
+    EXPECT_EQ(support::contentsOf(paper), "");
     EXPECT_EQ(fake.ticks, 0u);
 }
 
@@ -106,13 +106,13 @@ TEST_F(PrinterStatus, ABusyPrinterIsWaitedForThenTimesOut) {
     fake.status = [](unsigned tick) { return tick < 3 ? LP_PSELECD | LP_PERRORP : ready; };
     printerWrite(1, "Sol");
     EXPECT_EQ(fake.ticks, 3u);
-    EXPECT_EQ(contents(paper), "Sol");
+    EXPECT_EQ(support::contentsOf(paper), "Sol");
 
     fake.status = [](unsigned) { return LP_PSELECD | LP_PERRORP; };
     fake.ticks = 0;
     EXPECT_EQ(codeOf([] { printerEndLine(1); }), 24);
     EXPECT_EQ(fake.ticks, platform::printerTimeoutTicks);
-    EXPECT_EQ(contents(paper), "Sol");
+    EXPECT_EQ(support::contentsOf(paper), "Sol");
 }
 
 TEST_F(PrinterStatus, FailedWrites) {

@@ -45,7 +45,7 @@ std::string planScreenText() {
 }
 
 std::string projectVersion() {
-    const std::string build = readFile(FLIGHTPLAN_SOURCE_DIR "/CMakeLists.txt");
+    const std::string build = contentsOf(FLIGHTPLAN_SOURCE_DIR "/CMakeLists.txt");
     std::smatch match;
     std::regex_search(build, match, std::regex{R"(project\(flightplan VERSION ([0-9.]+))"});
     return match.size() > 1 ? match[1].str() : std::string{"(no version found)"};

@@ -21,12 +21,12 @@ class Package : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto built = shell("cpack --config " + shellQuoted(FLIGHTPLAN_BINARY_DIR "/CPackConfig.cmake") + " -G DEB -B " +
-                                 shellQuoted(work.path() + "/out") + " && ls " + shellQuoted(work.path()) + "/out/*.deb");
+                                 shellQuoted(work.file("out")) + " && ls " + shellQuoted(work.file("out")) + "/*.deb");
         ASSERT_EQ(built.status, 0) << built.out << built.err;
         deb = built.out.substr(built.out.rfind('\n', built.out.size() - 2) + 1);
         deb.pop_back();
 
-        root = work.path() + "/root";
+        root = work.file("root");
         const std::string admin = root + "/var/lib/dpkg";
         fs::create_directories(admin + "/info");
         fs::create_directories(admin + "/updates");
@@ -38,7 +38,7 @@ protected:
     }
 
     Outcome dpkg(const std::string& arguments) {
-        return shell("dpkg --force-not-root --root=" + shellQuoted(root) + " --log=" + shellQuoted(work.path() + "/dpkg.log") +
+        return shell("dpkg --force-not-root --root=" + shellQuoted(root) + " --log=" + shellQuoted(work.file("dpkg.log")) +
                      " " + arguments);
     }
 
@@ -53,11 +53,11 @@ protected:
         invocation.argv = {root + "/usr/bin/" + program};
         invocation.argv.insert(invocation.argv.end(), args.begin(), args.end());
         invocation.input = std::move(input);
-        invocation.workingDirectory = work.path();
+        invocation.workingDirectory = work.path().string();
         return runProgram(invocation);
     }
 
-    TempDir work;
+    TempFolder work;
     std::string deb;
     std::string root;
 };
@@ -88,7 +88,7 @@ TEST_F(Package, InstalledProgramsRunAPlanThroughAPipe) {
 
     const auto saved = runInstalled("flightplan-file", "plan.txt\n" + std::string{planInput});
     EXPECT_EQ(saved.status, 0) << saved.err;
-    EXPECT_EQ(readFile(work.path() + "/plan.txt"), planFileBytes());
+    EXPECT_EQ(contentsOf(work.path() / "plan.txt"), planFileBytes());
 }
 
 TEST_F(Package, ManualPagesRenderWithoutWarnings) {

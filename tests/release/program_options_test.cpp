@@ -39,17 +39,17 @@ TEST(ProgramOptions, VersionAndHelpOnStandardOutput) {
 
 TEST(ProgramOptions, OtherArgumentsAreRefusedWithStatus2) {
     const std::vector<std::vector<std::string>> refused = {{"-h"}, {"--verbose"}, {"plan.txt"}, {"--help", "x"}};
-    TempDir directory;
+    TempFolder directory;
     for (const std::string program : programs) {
         for (const auto& args : refused) {
             // The dialogue must not run: a plan's answers are offered and ignored.
-            const auto outcome = run(program, args, "plan.txt\n1234\n5\n", directory.path());
+            const auto outcome = run(program, args, "plan.txt\n1234\n5\n", directory.path().string());
             EXPECT_EQ(outcome.status, 2) << program << " " << args.front();
             EXPECT_EQ(outcome.out, "") << program << " " << args.front();
             EXPECT_NE(outcome.err.find("Try '" + program + " --help'"), std::string::npos) << outcome.err;
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(directory.path() + "/plan.txt"));
+    EXPECT_FALSE(std::filesystem::exists(directory.path() / "plan.txt"));
 }
 
 TEST(ProgramOptions, AnswerThatCannotBeWrittenIsAFailure) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace flightplan::test {
 
 struct Outcome {
@@ -25,19 +27,7 @@ Outcome runProgram(const Invocation& invocation);
 // The folder of the built programs (FLIGHTPLAN_BIN_DIR).
 std::string binDir();
 
-// A new empty directory, removed with everything in it by the destructor.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-std::string readFile(const std::string& path);
+using support::TempFolder;
+using support::contentsOf;
 
 }  // namespace flightplan::test

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "printer/program_run.h"
-#include "printer/temp_dir.h"
+#include "support/temp_folder.h"
 
 namespace flightplan::testing {
 namespace {
@@ -49,7 +49,7 @@ std::string withCrOnly(std::string plan) {
 }
 
 TEST(SerialProgram, ThePlanGoesDownTheLine) {
-    TempDir dir;
+    support::TempFolder dir;
     Line line;
     ASSERT_FALSE(line.terminal().empty());
     // The options are quoted: the name prompt ends a name at a comma.
@@ -64,7 +64,7 @@ TEST(SerialProgram, ThePlanGoesDownTheLine) {
 }
 
 TEST(SerialProgram, FailuresAreReported) {
-    TempDir dir;
+    support::TempFolder dir;
     Line line;
     const auto malformed =
         runFlightplanFile("\"COM1:9600,X\"\n1\n2\n", {{"FLIGHTPLAN_COM1", line.terminal()}}, dir.file(""));

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "printer/temp_dir.h"
+#include "support/temp_folder.h"
 #include "textio/serial_channel.h"
 #include "textio/serial_options.h"
 
@@ -154,7 +154,7 @@ TEST_F(SerialPty, BindingFailures) {
     EXPECT_EQ(codeOf([] { serialOpen(1, ""); }), 55);
     serialClose(channel);
 
-    TempDir dir;
+    support::TempFolder dir;
     ::setenv("FLIGHTPLAN_COM2", dir.file("ttyUSB9").c_str(), 1);
     EXPECT_EQ(codeOf([] { serialOpen(2, ""); }), 68);
 }
