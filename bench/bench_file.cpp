@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/plan_generator.h"
-#include "textio/file_target.h"
+#include "textio/channel/file_target.h"
 
 namespace flightplan {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/number_text.h"
+#include "textio/number/number_text.h"
 
 namespace flightplan {
 namespace {

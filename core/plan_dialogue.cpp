@@ -2,7 +2,7 @@
 // statement.
 #include "core/plan_generator.h"
 #include "core/plan_texts.h"
-#include "textio/number_text.h"
+#include "textio/number/number_text.h"
 
 namespace flightplan {
 

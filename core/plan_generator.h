@@ -2,9 +2,9 @@
 // The plan procedure both programs share: the dialogue, the seeding, and the
 // plan text written to an output target.
 #include "core/random_source.h"
-#include "textio/line_input.h"
-#include "textio/output_target.h"
-#include "textio/text_console.h"
+#include "textio/console/line_input.h"
+#include "textio/console/output_target.h"
+#include "textio/console/text_console.h"
 
 namespace flightplan {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "core/plan_generator.h"
-#include "textio/file_target.h"
-#include "textio/line_input.h"
-#include "textio/output_file.h"
-#include "textio/run_frame.h"
-#include "textio/text_console.h"
+#include "textio/channel/file_target.h"
+#include "textio/console/line_input.h"
+#include "textio/channel/output_file.h"
+#include "textio/frame/run_frame.h"
+#include "textio/console/text_console.h"
 
 namespace {
 

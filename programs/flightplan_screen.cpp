@@ -2,8 +2,8 @@
 // line of dashes and a beep.
 #include "core/plan_generator.h"
 #include "core/plan_texts.h"
-#include "textio/run_frame.h"
-#include "textio/text_console.h"
+#include "textio/frame/run_frame.h"
+#include "textio/console/text_console.h"
 
 namespace {
 

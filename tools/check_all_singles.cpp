@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "tests/number/exact_digits.h"
-#include "textio/number_text.h"
+#include "textio/number/number_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "hardening/checks/reference_screen.h"
 #include "platform/display.h"
 #include "platform/key_decoder.h"
-#include "textio/line_input.h"
-#include "textio/number_text.h"
+#include "textio/console/line_input.h"
+#include "textio/number/number_text.h"
 
 namespace flightplan::hardening {
 

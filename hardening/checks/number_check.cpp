@@ -5,7 +5,7 @@
 #include <string>
 
 #include "hardening/checks/fuzz_checks.h"
-#include "textio/number_text.h"
+#include "textio/number/number_text.h"
 
 namespace flightplan::hardening {
 

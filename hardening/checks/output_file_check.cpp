@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 
 #include "hardening/checks/fuzz_checks.h"
-#include "textio/number_text.h"
-#include "textio/output_file.h"
-#include "textio/typed_path.h"
+#include "textio/number/number_text.h"
+#include "textio/channel/output_file.h"
+#include "textio/channel/typed_path.h"
 
 namespace flightplan::hardening {
 

@@ -6,7 +6,7 @@
 #include "hardening/checks/terminal_model.h"
 #include "platform/cp437.h"
 #include "platform/presenter.h"
-#include "textio/screen_model.h"
+#include "textio/console/screen_model.h"
 
 namespace flightplan::hardening {
 

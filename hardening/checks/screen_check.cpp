@@ -2,7 +2,7 @@
 
 #include "hardening/checks/fuzz_checks.h"
 #include "hardening/checks/reference_screen.h"
-#include "textio/screen_model.h"
+#include "textio/console/screen_model.h"
 
 namespace flightplan::hardening {
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "hardening/checks/fuzz_checks.h"
-#include "textio/serial_options.h"
+#include "textio/channel/serial_options.h"
 
 namespace flightplan::hardening {
 

@@ -1,4 +1,4 @@
-#include "textio/screen_model.h"
+#include "textio/console/screen_model.h"
 
 #include <gtest/gtest.h>
 

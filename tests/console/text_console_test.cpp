@@ -1,4 +1,4 @@
-#include "textio/text_console.h"
+#include "textio/console/text_console.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/output_target.h"
+#include "textio/console/output_target.h"
 
 namespace flightplan::fakes {
 

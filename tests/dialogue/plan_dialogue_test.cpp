@@ -4,8 +4,8 @@
 
 #include "core/plan_generator.h"
 #include "input/scripted_keys.h"
-#include "textio/line_input.h"
-#include "textio/text_console.h"
+#include "textio/console/line_input.h"
+#include "textio/console/text_console.h"
 
 namespace flightplan {
 namespace {

@@ -20,7 +20,7 @@
 #include "core/plan_generator.h"
 #include "e2e/file_runner.h"
 #include "e2e/tmux_session.h"
-#include "textio/number_text.h"
+#include "textio/number/number_text.h"
 
 namespace flightplan::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/frame_run.h"
-#include "platform/alsa_tone.h"
+#include "platform/linux/alsa_tone.h"
 #include "sound/wav_capture.h"
 
 namespace flightplan::testing {

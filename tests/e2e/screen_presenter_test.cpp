@@ -13,7 +13,7 @@
 #include "e2e/tmux_session.h"
 #include "platform/cp437.h"
 #include "platform/presenter.h"
-#include "textio/screen_model.h"
+#include "textio/console/screen_model.h"
 
 namespace flightplan {
 namespace {

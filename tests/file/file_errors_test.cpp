@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "textio/file_error_codes.h"
+#include "textio/channel/file_error_codes.h"
 
 namespace flightplan {
 namespace {

@@ -1,4 +1,4 @@
-#include "textio/output_file.h"
+#include "textio/channel/output_file.h"
 
 #include <cerrno>
 #include <csignal>
@@ -18,7 +18,7 @@
 #include "fake_file_calls.h"
 #include "platform/signals.h"
 #include "support/temp_folder.h"
-#include "textio/write_buffer.h"
+#include "textio/channel/write_buffer.h"
 #include "tests/core/recording_target.h"
 #include "support/raised_code.h"
 

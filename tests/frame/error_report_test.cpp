@@ -1,4 +1,4 @@
-#include "textio/error_report.h"
+#include "textio/frame/error_report.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "platform/display.h"
 #include "platform/key_source.h"
 #include "platform/signals.h"
-#include "textio/line_input.h"
-#include "textio/run_frame.h"
-#include "textio/text_console.h"
-#include "textio/tone_service.h"
+#include "textio/console/line_input.h"
+#include "textio/frame/run_frame.h"
+#include "textio/console/text_console.h"
+#include "textio/frame/tone_service.h"
 #include "tone/fake_tone.h"
 
 namespace flightplan {

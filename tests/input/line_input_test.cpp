@@ -1,11 +1,11 @@
-#include "textio/line_input.h"
+#include "textio/console/line_input.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "input/scripted_keys.h"
-#include "textio/number_text.h"
+#include "textio/number/number_text.h"
 
 namespace flightplan {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "textio/extended.h"
+#include "textio/number/extended.h"
 
 namespace flightplan {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "textio/error_state.h"
-#include "textio/extended.h"
+#include "textio/number/extended.h"
 
 namespace flightplan {
 

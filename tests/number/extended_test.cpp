@@ -1,7 +1,7 @@
 // Rounding of each operation at the places where it is easy to get wrong,
 // on both engines.
 #include "engine_fixture.h"
-#include "textio/extended.h"
+#include "textio/number/extended.h"
 
 namespace flightplan {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine_fixture.h"
-#include "textio/number_text.h"
+#include "textio/number/number_text.h"
 
 namespace flightplan {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "textio/extended.h"
+#include "textio/number/extended.h"
 
 namespace flightplan {
 

@@ -11,7 +11,7 @@
 #include "engine_fixture.h"
 #include "exact_digits.h"
 #include "random_values.h"
-#include "textio/number_text.h"
+#include "textio/number/number_text.h"
 
 namespace flightplan {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "textio/screen_model.h"
+#include "textio/console/screen_model.h"
 
 namespace flightplan::platform {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/signals.h"
 #include "support/temp_folder.h"
-#include "textio/printer_channel.h"
+#include "textio/channel/printer_channel.h"
 #include "support/raised_code.h"
 
 namespace flightplan {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_folder.h"
-#include "textio/printer_channel.h"
+#include "textio/channel/printer_channel.h"
 #include "support/raised_code.h"
 
 namespace flightplan {

@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include "core/plan_generator.h"
-#include "textio/number_text.h"
-#include "textio/output_target.h"
+#include "textio/number/number_text.h"
+#include "textio/console/output_target.h"
 
 namespace flightplan::testing {
 

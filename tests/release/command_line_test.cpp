@@ -1,4 +1,4 @@
-#include "textio/command_line.h"
+#include "textio/frame/command_line.h"
 
 #include <gtest/gtest.h>
 

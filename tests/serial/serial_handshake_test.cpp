@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "textio/serial_channel.h"
-#include "textio/serial_options.h"
+#include "textio/channel/serial_channel.h"
+#include "textio/channel/serial_options.h"
 #include "support/raised_code.h"
 
 namespace flightplan {

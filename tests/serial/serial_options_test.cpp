@@ -1,4 +1,4 @@
-#include "textio/serial_options.h"
+#include "textio/channel/serial_options.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_folder.h"
-#include "textio/serial_channel.h"
-#include "textio/serial_options.h"
+#include "textio/channel/serial_channel.h"
+#include "textio/channel/serial_options.h"
 
 namespace flightplan {
 namespace {

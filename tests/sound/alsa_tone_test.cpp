@@ -1,4 +1,4 @@
-#include "platform/alsa_tone.h"
+#include "platform/linux/alsa_tone.h"
 
 #include <cstdlib>
 #include <memory>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "sound/wav_capture.h"
-#include "textio/tone_service.h"
+#include "textio/frame/tone_service.h"
 
 namespace flightplan::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "textio/tone_service.h"
+#include "textio/frame/tone_service.h"
 
 #include <csignal>
 
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/signals.h"
-#include "platform/speaker_tone.h"
+#include "platform/linux/speaker_tone.h"
 #include "tone/fake_tone.h"
 
 namespace flightplan {

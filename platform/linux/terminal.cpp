@@ -1,0 +1,291 @@
+#include "platform/terminal.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+#include "platform/linux/key_reader.h"
+#include "platform/presenter.h"
+
+namespace flightplan::platform {
+
+namespace {
+
+// What the signal handlers need; there is one terminal per process.
+struct SignalShared {
+    volatile std::sig_atomic_t repaint = 0;
+    volatile std::sig_atomic_t raw = 0;
+    int keysFd = -1;
+    int displayFd = -1;
+    termios saved{};
+    termios rawModes{};
+};
+SignalShared shared;
+
+// Scroll region, attributes, cursor shown: enough to leave a stopped program.
+constexpr char stopSequence[] = "\x1b[r\x1b[0m\x1b[?25h";
+
+bool setModes(const termios& modes) noexcept {
+    int result;
+    while ((result = ::tcsetattr(shared.keysFd, TCSANOW, &modes)) != 0 && errno == EINTR) {
+    }
+    return result == 0;
+}
+
+// How long a terminal that takes nothing (EAGAIN: its descriptor was left
+// non-blocking by another program) is waited for before the bytes are given up.
+constexpr int displayPatienceMs = 10000;
+
+// Whether every byte went out.
+bool writeAll(int fd, std::string_view bytes) noexcept {
+    int waitedMs = 0;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            waitedMs = 0;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitedMs < displayPatienceMs) {
+            pollfd writable{fd, POLLOUT, 0};
+            ::poll(&writable, 1, 100);
+            waitedMs += 100;
+            continue;
+        }
+        return false;  // a terminal that is gone takes nothing more
+    }
+    return true;
+}
+
+void onStop(int) {
+    const int savedErrno = errno;
+    if (shared.displayFd >= 0) writeAll(shared.displayFd, {stopSequence, sizeof stopSequence - 1});
+    if (shared.raw) setModes(shared.saved);
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(SIGTSTP);
+    // Continued: SIGCONT takes the terminal again.
+    struct sigaction action {};
+    action.sa_handler = onStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTSTP, &action, nullptr);
+    errno = savedErrno;
+}
+
+void onContinue(int) {
+    const int savedErrno = errno;
+    if (shared.raw) setModes(shared.rawModes);
+    shared.repaint = 1;
+    errno = savedErrno;
+}
+
+void onResize(int) { shared.repaint = 1; }
+
+struct OldHandler {
+    int signal;
+    struct sigaction action;
+};
+
+std::vector<OldHandler> installHandlers() {
+    std::vector<OldHandler> old;
+    const std::pair<int, void (*)(int)> handlers[] = {{SIGTSTP, onStop}, {SIGCONT, onContinue}, {SIGWINCH, onResize}};
+    for (const auto& [signal, handler] : handlers) {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;  // a waiting read wakes up and repaints
+        OldHandler saved{signal, {}};
+        sigaction(signal, &action, &saved.action);
+        old.push_back(saved);
+    }
+    return old;
+}
+
+struct Size {
+    int columns = 80;
+    int rows = 25;
+};
+
+std::optional<Size> terminalSize(int fd) {
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return std::nullopt;
+    return Size{size.ws_col, size.ws_row};
+}
+
+// Raw keys, but Ctrl+C still interrupts; Ctrl+Z and Ctrl+\ become keys, so
+// nothing stops or kills the program behind the terminal's back.
+termios rawModesFrom(termios modes) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | IXOFF);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+    modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    return modes;
+}
+
+bool isBlank(Cell cell) { return cell.character == 0x20 || cell.character == 0x00; }
+
+// Rows 1 to the last one holding anything, trailing blanks removed, UTF-8.
+std::string screenText(const ScreenFrame& frame) {
+    std::vector<std::string> rows;
+    std::size_t used = 0;
+    for (int row = 0; row < frame.rows; ++row) {
+        const Cell* cells = frame.cells.data() + row * frame.columns;
+        int end = frame.columns;
+        while (end > 0 && isBlank(cells[end - 1])) --end;
+        std::string text;
+        for (int column = 0; column < end; ++column) appendGlyph(text, cells[column].character);
+        rows.push_back(std::move(text));
+        if (end > 0) used = rows.size();
+    }
+    std::string out;
+    for (std::size_t i = 0; i < used; ++i) out += rows[i] + '\n';
+    return out;
+}
+
+}  // namespace
+
+struct Terminal::State {
+    int displayFd = -1;
+    bool ownsDisplayFd = false;
+    bool stdoutIsDisplay = false;
+    Size size;
+    int consoleColumns = 80;
+    Presenter presenter{80, 25};
+    std::optional<KeyReader> keys;
+    std::vector<OldHandler> oldHandlers;
+    std::vector<Cell> lastCells;
+    ScreenFrame last;
+    bool seenFrame = false;
+    bool finished = false;
+
+    void send(std::string_view bytes) {
+        if (displayFd < 0 || bytes.empty()) return;
+        // What the terminal did not take it does not show: draw it all anew next time.
+        if (!writeAll(displayFd, bytes)) presenter.resize(size.columns, size.rows);
+    }
+    // After a resize or a continue: true when the terminal must be drawn anew.
+    bool takeRepaint() {
+        if (!shared.repaint || displayFd < 0) return false;
+        shared.repaint = 0;
+        if (const auto now = terminalSize(displayFd)) size = *now;
+        presenter.resize(size.columns, size.rows);
+        return true;
+    }
+    void repaintIfAsked() {
+        if (takeRepaint()) send(presenter.repaint());
+    }
+    void remember(const ScreenFrame& frame) {
+        lastCells.assign(frame.cells.begin(), frame.cells.end());
+        last = frame;
+        last.cells = lastCells;
+        seenFrame = true;
+    }
+    // frame: the last one, or null when nothing was ever shown.
+    void end(const ScreenFrame* frame);
+};
+
+void Terminal::State::end(const ScreenFrame* frame) {
+    if (finished) return;
+    finished = true;
+    if (frame && displayFd >= 0) {
+        std::string bytes = presenter.update(*frame);  // before handBack, which starts from it
+        bytes += presenter.handBack();
+        send(bytes);
+    }
+    if (shared.raw) {
+        shared.raw = 0;
+        setModes(shared.saved);
+    }
+    for (const auto& old : oldHandlers) sigaction(old.signal, &old.action, nullptr);
+    oldHandlers.clear();
+    if (frame && !stdoutIsDisplay) writeAll(STDOUT_FILENO, screenText(*frame));
+    if (ownsDisplayFd) ::close(displayFd);
+    displayFd = -1;
+    shared.displayFd = -1;
+}
+
+Terminal::Terminal() : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    if (::isatty(STDOUT_FILENO)) {
+        s.displayFd = STDOUT_FILENO;
+        s.stdoutIsDisplay = true;
+    } else {
+        s.displayFd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        s.ownsDisplayFd = s.displayFd >= 0;
+    }
+    if (s.displayFd >= 0) {
+        s.size = terminalSize(s.displayFd).value_or(Size{});
+        s.consoleColumns = s.size.columns >= 80 ? 80 : 40;
+        s.presenter = Presenter(s.size.columns, s.size.rows);
+    }
+    shared.displayFd = s.displayFd;
+    shared.repaint = 0;
+
+    if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &shared.saved) == 0) {
+        shared.keysFd = STDIN_FILENO;
+        shared.rawModes = rawModesFrom(shared.saved);
+        // Keys typed ahead stay: they are the first keys of the first line.
+        shared.raw = setModes(shared.rawModes) ? 1 : 0;
+    }
+    // A terminal left in its line mode sends lines as a pipe does.
+    const auto mode = shared.raw ? KeyDecoder::Mode::terminal : KeyDecoder::Mode::stream;
+    s.oldHandlers = installHandlers();
+    s.keys.emplace(STDIN_FILENO, mode, [&s] { s.repaintIfAsked(); });
+}
+
+Terminal::~Terminal() {
+    State& s = *state_;
+    if (s.finished) return;
+    if (!s.seenFrame) {
+        s.end(nullptr);  // nothing was ever shown: only the modes go back
+        return;
+    }
+    // Unwinding without endConsole: the last frame shown stands, cursor shown.
+    ScreenFrame frame = s.last;
+    frame.cursorVisible = true;
+    frame.cleared = false;
+    frame.scrolls = 0;
+    s.end(&frame);
+}
+
+int Terminal::consoleColumns() const noexcept { return state_->consoleColumns; }
+
+bool Terminal::hasDisplay() const noexcept { return state_->displayFd >= 0; }
+
+void Terminal::show(const ScreenFrame& frame) {
+    State& s = *state_;
+    if (s.finished) return;
+    s.remember(frame);
+    if (s.displayFd < 0) return;
+    s.takeRepaint();
+    s.send(s.presenter.update(frame));
+}
+
+void Terminal::finish(const ScreenFrame& frame) {
+    State& s = *state_;
+    s.remember(frame);
+    s.end(&frame);
+}
+
+Key Terminal::nextKey() {
+    state_->repaintIfAsked();
+    return state_->keys->nextKey();
+}
+
+}  // namespace flightplan::platform

@@ -1,0 +1,41 @@
+#include "textio/channel/file_error_codes.h"
+
+#include <array>
+
+namespace flightplan {
+
+namespace {
+
+using platform::FileFault;
+
+struct FaultCodes {
+    FileFault fault;
+    ErrorCode onDisk;
+    ErrorCode onDevice;
+};
+
+constexpr std::array faultCodes{
+    FaultCodes{FileFault::fileNotFound, ErrorCode::fileNotFound, ErrorCode::fileNotFound},
+    FaultCodes{FileFault::pathNotFound, ErrorCode::pathNotFound, ErrorCode::pathNotFound},
+    FaultCodes{FileFault::accessDenied, ErrorCode::accessDenied, ErrorCode::accessDenied},
+    FaultCodes{FileFault::writeProtected, ErrorCode::writeProtected, ErrorCode::writeProtected},
+    FaultCodes{FileFault::busy, ErrorCode::writeProtected, ErrorCode::writeProtected},
+    FaultCodes{FileFault::tooManyOpenFiles, ErrorCode::tooManyFiles, ErrorCode::tooManyFiles},
+    FaultCodes{FileFault::noSpace, ErrorCode::diskFull, ErrorCode::deviceIoError},
+    FaultCodes{FileFault::ioFailure, ErrorCode::mediaFailure, ErrorCode::deviceIoError},
+    FaultCodes{FileFault::deviceFailure, ErrorCode::deviceIoError, ErrorCode::deviceIoError},
+    FaultCodes{FileFault::noDevice, ErrorCode::deviceUnavailable, ErrorCode::deviceUnavailable},
+    FaultCodes{FileFault::outOfMemory, ErrorCode::outOfMemory, ErrorCode::outOfMemory},
+    FaultCodes{FileFault::nameTooLong, ErrorCode::badFileName, ErrorCode::badFileName},
+};
+
+}  // namespace
+
+ErrorCode codeForFault(platform::FileFault fault, bool diskFile) noexcept {
+    for (const auto& entry : faultCodes) {
+        if (entry.fault == fault) return diskFile ? entry.onDisk : entry.onDevice;
+    }
+    return ErrorCode::accessDenied;
+}
+
+}  // namespace flightplan

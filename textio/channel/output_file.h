@@ -1,0 +1,76 @@
+#pragma once
+// The sequential output channels of flightplan-file. A name binds a file
+// number to one of eleven device names, tested before the file system is
+// asked ("NULL:", "KYBD:", "SCRN:", "CONS:", "LPT1:".."LPT3:", "COM1:".."COM4:"),
+// or to a path: a character device, FIFO or socket is written through; a disk
+// file is created or emptied and gathers its bytes in a buffer of its own,
+// written out in order before anything could show that it was held back.
+// Line ends are CR LF; nothing is written at close. Every failure raises its
+// run-time error code; nothing is ever asked of the user.
+#include <cstdint>
+#include <list>
+#include <string_view>
+
+#include "platform/file_services.h"
+#include "textio/error_state.h"
+#include "textio/console/output_target.h"
+
+namespace flightplan {
+
+using FileNumber = std::int16_t;
+
+struct FileChannel;
+// The open channels, the most recently opened first.
+using OpenChannels = std::list<FileChannel>;
+
+class OutputFile {
+public:
+    // `screen` is where "SCRN:" writes (the console); `console` is the file
+    // descriptor "CONS:" writes to (standard output), unless it is a terminal:
+    // then that is where the console is shown, and "CONS:" writes through it.
+    explicit OutputFile(OutputTarget* screen = nullptr,
+                        const platform::FileServices& files = platform::FileServices{},
+                        int console = 1);
+    // Writes out and closes whatever is still open, failures ignored.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void setScreen(OutputTarget* screen) noexcept { screen_ = screen; }
+
+    // The record length has no effect on an output channel.
+    void openForOutput(std::string_view name, FileNumber number, std::uint16_t recordLength,
+                       Site site = std::source_location::current());
+    void writeText(FileNumber number, std::string_view text, Site site = std::source_location::current());
+    void writeNumber(FileNumber number, float value, Site site = std::source_location::current());
+    void endLine(FileNumber number, Site site = std::source_location::current());
+
+    // Writes out the bytes disk files still hold. A failure is raised as the
+    // write that first failed to reach the file would have raised it, with
+    // that write's call site.
+    void writeOut(Site site = std::source_location::current());
+
+    // Closes every channel, first to last; stops at the first failure and
+    // raises it, leaving the channels behind it open.
+    void closeAll(Site site = std::source_location::current());
+
+    // The end sequence: closes every channel, failures ignored.
+    void closeAllQuietly() noexcept;
+
+    bool isOpen(FileNumber number) const noexcept;
+
+private:
+    void bind(FileChannel& channel, std::string_view typed, std::string_view upper, Site site);
+    FileChannel* find(FileNumber number) noexcept;
+    FileChannel& channel(FileNumber number, Site site);
+    static bool gather(FileChannel& channel, std::string_view bytes, Site site) noexcept;
+    void send(FileChannel& channel, std::string_view bytes, Site site);
+    void closeFirst(Site site);
+
+    OpenChannels channels_;
+    OutputTarget* screen_;
+    platform::FileServices files_;
+    int console_;
+};
+
+}  // namespace flightplan

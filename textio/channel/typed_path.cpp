@@ -1,0 +1,19 @@
+#include "textio/channel/typed_path.h"
+
+#include <cstdint>
+
+#include "platform/cp437.h"
+
+namespace flightplan {
+
+std::string pathFromTypedName(std::string_view typed) {
+    std::string path;
+    path.reserve(typed.size());
+    for (const char byte : typed) {
+        if (byte == '\0') break;
+        platform::appendGlyph(path, static_cast<std::uint8_t>(byte));
+    }
+    return path;
+}
+
+}  // namespace flightplan

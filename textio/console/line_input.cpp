@@ -1,0 +1,100 @@
+#include "textio/console/line_input.h"
+
+#include "textio/number/number_text.h"
+
+namespace flightplan {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+}  // namespace
+
+LineInput::LineInput(TextConsole& console, platform::KeySource& keys) : console_(console), keys_(keys) {}
+
+void LineInput::beginInput(const InputStatement& statement) {
+    if (statement.prompt) console_.putText(*statement.prompt);
+    if (!(statement.flags & InputStatement::noQuestionMark)) {
+        console_.putChar('?');
+        console_.putChar(' ');
+    }
+    readLine();
+    if (!(statement.flags & InputStatement::stayOnLine)) console_.endLine();
+}
+
+void LineInput::readLine() {
+    line_.clear();
+    const bool wasVisible = console_.cursorVisible();
+    console_.setCursorVisible(true);
+    for (;;) {
+        console_.present();
+        const platform::Key key = keys_.nextKey();
+        if (key.kind == platform::KeyKind::enter) break;
+        switch (key.kind) {
+        case platform::KeyKind::backspace:
+        case platform::KeyKind::left:
+            if (!line_.empty()) eraseLast();
+            break;
+        case platform::KeyKind::escape:
+            while (!line_.empty()) eraseLast();
+            break;
+        default:
+            if (line_.size() < maxLength) {
+                line_ += static_cast<char>(key.code);
+                console_.putChar(key.code);
+            }
+            break;
+        }
+    }
+    position_ = 0;
+    console_.setCursorVisible(wasVisible);
+}
+
+void LineInput::eraseLast() {
+    line_.pop_back();
+    console_.cursorBack();
+    console_.putChar(' ');
+    console_.cursorBack();
+}
+
+void LineInput::skipBlanks() noexcept {
+    while (!atEnd() && isBlank(line_[position_])) ++position_;
+}
+
+Extended LineInput::nextNumberField() {
+    skipBlanks();
+    const auto number = parseNumber(std::string_view(line_).substr(position_));
+    position_ += number.used;
+    skipBlanks();
+    if (!atEnd() && line_[position_] == ',') {
+        ++position_;
+        skipBlanks();
+    }
+    return number.value;
+}
+
+std::string LineInput::nextTextField() {
+    skipBlanks();
+    if (atEnd()) return {};
+    const std::string_view rest = std::string_view(line_).substr(position_);
+    if (rest.front() == '"') {
+        const auto close = rest.find('"', 1);
+        if (close == std::string_view::npos) {
+            position_ = line_.size();
+            return std::string(rest.substr(1));
+        }
+        position_ += close + 1;
+        skipBlanks();
+        if (!atEnd() && line_[position_] == ',') ++position_;
+        return std::string(rest.substr(1, close - 1));
+    }
+    const auto comma = rest.find(',');
+    if (comma == std::string_view::npos) {
+        position_ = line_.size();
+        return std::string(rest);
+    }
+    position_ += comma + 1;
+    return std::string(rest.substr(0, comma));
+}
+
+}  // namespace flightplan

@@ -1,0 +1,49 @@
+#pragma once
+// The input statement: an optional prompt and "? ", one typed and edited line
+// of at most 255 bytes, then the line handed out field by field. No line is
+// ever refused: a field without a number reads as 0, extra fields are ignored.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/key_source.h"
+#include "textio/number/extended.h"
+#include "textio/console/text_console.h"
+
+namespace flightplan {
+
+struct InputStatement {
+    static constexpr std::uint8_t noQuestionMark = 0x40;
+    static constexpr std::uint8_t stayOnLine = 0x80;
+
+    std::optional<std::string_view> prompt;
+    std::uint8_t flags = 0;
+};
+
+class LineInput {
+public:
+    static constexpr std::size_t maxLength = 255;
+
+    LineInput(TextConsole& console, platform::KeySource& keys);
+
+    void beginInput(const InputStatement& statement);
+    Extended nextNumberField();
+    std::string nextTextField();
+
+    std::string_view line() const noexcept { return line_; }
+
+private:
+    void readLine();
+    void eraseLast();
+    void skipBlanks() noexcept;
+    bool atEnd() const noexcept { return position_ >= line_.size(); }
+
+    TextConsole& console_;
+    platform::KeySource& keys_;
+    std::string line_;
+    std::size_t position_ = 0;
+};
+
+}  // namespace flightplan

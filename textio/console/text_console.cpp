@@ -1,0 +1,79 @@
+#include "textio/console/text_console.h"
+
+#include "platform/signals.h"
+#include "textio/number/number_text.h"
+
+namespace flightplan {
+
+namespace {
+
+// About 60 frames a second while output runs without waiting for keys.
+constexpr auto framePeriod = std::chrono::milliseconds(16);
+
+}  // namespace
+
+TextConsole::TextConsole(platform::Display& display, int columns) : model_(columns), display_(display) {}
+
+void TextConsole::clearScreen() {
+    model_.clear();
+    presentIfDue();
+}
+
+void TextConsole::writeText(std::string_view text, Site) {
+    model_.write(text);
+    presentIfDue();
+}
+
+void TextConsole::writeNumber(float value, Site site) {
+    const auto text = formatSingle(value, site);
+    writeText(text.view(), site);
+}
+
+void TextConsole::endLine(Site) {
+    model_.endLine();
+    presentIfDue();
+}
+
+void TextConsole::putText(std::string_view text) {
+    model_.put(text);
+    presentIfDue();
+}
+
+void TextConsole::putChar(std::uint8_t byte) {
+    const char c = static_cast<char>(byte);
+    putText(std::string_view(&c, 1));
+}
+
+void TextConsole::cursorBack() {
+    model_.cursorBack();
+    presentIfDue();
+}
+
+void TextConsole::setCursorVisible(bool visible) { cursorVisible_ = visible; }
+
+void TextConsole::startConsole() {
+    cursorVisible_ = false;
+    ended_ = false;
+    present();
+}
+
+void TextConsole::endConsole() {
+    if (ended_) return;
+    ended_ = true;
+    display_.finish(model_.takeFrame(true));
+}
+
+void TextConsole::present() {
+    lastFrame_ = std::chrono::steady_clock::now();
+    display_.show(model_.takeFrame(cursorVisible_));
+}
+
+void TextConsole::presentIfDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastFrame_ < framePeriod) return;
+    // A long run of output is where a request to end the run is seen.
+    platform::throwIfInterrupted();
+    present();
+}
+
+}  // namespace flightplan
