@@ -198,7 +198,8 @@ void checkOutputFile(const std::uint8_t* data, std::size_t size) {
                     if (shared) break;
                     const int callsBefore = fake.calls;
                     const std::string typed = name.substr(0, 255);
-                    const bool badName = typed.empty() || typed.find_first_of("*?") != std::string::npos;
+                    const bool badName =
+                        typed.empty() || typed.find_first_of(std::string_view("*?\0", 3)) != std::string::npos;
                     const bool wasOpen = files.isOpen(number);
                     try {
                         files.openForOutput(name, number, 128);

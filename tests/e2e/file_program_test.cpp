@@ -142,12 +142,14 @@ TEST_F(FileProgram, TheSavedLineShowsTheNameAsTypedAndFitsItOnTheRow) {
 
 TEST_F(FileProgram, FailuresToOpenEndTheRunBeforeTheCodeIsAsked) {
     fs::create_directory(folder / "dir");
+    // A key without a character (an arrow, Home, an F-key) types a zero byte.
+    std::ofstream(folder / "notes") << "kept";
     const struct {
         std::string name;
         int code;
     } cases[] = {
         {"missing/PLAN.TXT", 76}, {"", 64}, {"a*b", 64}, {"PLAN?.TXT", 64},
-        {"KYBD:", 54},            {"dir", 75}, {"kybd:", 54},
+        {"KYBD:", 54},            {"dir", 75}, {"kybd:", 54}, {std::string("notes\0.bak", 10), 64},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE('"' + c.name + '"');
@@ -159,6 +161,7 @@ TEST_F(FileProgram, FailuresToOpenEndTheRunBeforeTheCodeIsAsked) {
     }
     EXPECT_FALSE(fs::exists(folder / "missing"));
     EXPECT_TRUE(fs::is_empty(folder / "dir"));
+    EXPECT_EQ(contentsOf(folder / "notes"), "kept");
 }
 
 TEST_F(FileProgram, AReadOnlyFileIsRefusedAndKept) {

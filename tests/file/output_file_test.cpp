@@ -84,7 +84,8 @@ TEST_F(OutputFileTest, OnlyTheFirst255BytesOfTheNameCount) {
 }
 
 TEST_F(OutputFileTest, UnusableNamesFailWith64BeforeAnySystemCall) {
-    for (const std::string name : {"", "*", "a?b", "PLAN*.TXT"}) {
+    const std::string names[] = {"", "*", "a?b", "PLAN*.TXT", std::string("ab\0cd", 5)};
+    for (const std::string& name : names) {
         EXPECT_EQ(codeOf([&] { file.openForOutput(name, 1, 128); }), 64) << '"' << name << '"';
         EXPECT_FALSE(file.isOpen(1));
     }

@@ -46,6 +46,9 @@ constexpr std::array deviceNames{
 };
 
 constexpr std::size_t maxNameLength = 255;
+// A zero byte would end the name the file system sees, so another file than
+// the one shown in the saved line would be written.
+constexpr std::string_view refusedNameBytes{"*?\0", 3};
 constexpr std::string_view lineEnd = "\r\n";
 
 std::string upperCased(std::string_view name) {
@@ -129,7 +132,7 @@ FileChannel& OutputFile::channel(FileNumber number, Site site) {
 void OutputFile::openForOutput(std::string_view name, FileNumber number, std::uint16_t, Site site) {
     const std::string_view typed = name.substr(0, maxNameLength);
     const std::string upper = upperCased(typed);
-    if (typed.empty() || typed.find_first_of("*?") != std::string_view::npos)
+    if (typed.empty() || typed.find_first_of(refusedNameBytes) != std::string_view::npos)
         raiseError(ErrorCode::badFileName, site);
     if (isOpen(number)) raiseError(ErrorCode::alreadyOpen, site);
 
