@@ -22,7 +22,9 @@
 //     ...main sequence, error report...
 //     console.endConsole();  // last frame; terminal handed back; the final
 //                            // screen to standard output when standard
-//                            // output is not the console's terminal
+//                            // output is not the console's terminal and
+//                            // carries nothing else
+//     terminal.outputFailure();  // why standard output did not take it
 //
 // The destructor hands the terminal back too, so every way out of the run
 // (an error report, Interrupted unwinding, any exception) leaves it as found:
@@ -33,6 +35,7 @@
 // again and repaints; SIGWINCH repaints. While a key is awaited, a signal
 // that asks the run to end makes nextKey throw Interrupted.
 #include <memory>
+#include <string>
 
 #include "platform/display.h"
 #include "platform/key_source.h"
@@ -54,9 +57,17 @@ public:
     void finish(const ScreenFrame& frame) override;
     Key nextKey() override;
 
+    // Why standard output did not take the final screen, in the system's
+    // words; empty when it did or none was due.
+    const std::string& outputFailure() const noexcept;
+
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Standard output carries the program's own data (the plan through "CONS:"):
+// the final screen is not written to it.
+void reserveStandardOutput() noexcept;
 
 }  // namespace flightplan::platform

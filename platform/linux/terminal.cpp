@@ -32,6 +32,8 @@ struct SignalShared {
 };
 SignalShared shared;
 
+bool standardOutputReserved = false;
+
 // Scroll region, attributes, cursor shown: enough to leave a stopped program.
 constexpr char stopSequence[] = "\x1b[r\x1b[0m\x1b[?25h";
 
@@ -138,6 +140,16 @@ termios rawModesFrom(termios modes) {
     return modes;
 }
 
+// A closed standard stream must not become the terminal: whatever is meant
+// for standard output would appear on it.
+int openAboveStandardStreams(const char* path) {
+    const int fd = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    return moved;
+}
+
 bool isBlank(Cell cell) { return cell.character == 0x20 || cell.character == 0x00; }
 
 // Rows 1 to the last one holding anything, trailing blanks removed, UTF-8.
@@ -173,6 +185,8 @@ struct Terminal::State {
     ScreenFrame last;
     bool seenFrame = false;
     bool finished = false;
+    bool stdoutOpen = true;
+    std::string outputFailure;
 
     void send(std::string_view bytes) {
         if (displayFd < 0 || bytes.empty()) return;
@@ -198,7 +212,19 @@ struct Terminal::State {
     }
     // frame: the last one, or null when nothing was ever shown.
     void end(const ScreenFrame* frame);
+    void writeFinalScreen(const ScreenFrame& frame);
 };
+
+void Terminal::State::writeFinalScreen(const ScreenFrame& frame) {
+    if (!stdoutOpen) {
+        outputFailure = std::strerror(EBADF);
+        return;
+    }
+    errno = 0;
+    if (!writeAll(STDOUT_FILENO, screenText(frame))) {
+        outputFailure = std::strerror(errno != 0 ? errno : EIO);
+    }
+}
 
 void Terminal::State::end(const ScreenFrame* frame) {
     if (finished) return;
@@ -214,7 +240,7 @@ void Terminal::State::end(const ScreenFrame* frame) {
     }
     for (const auto& old : oldHandlers) sigaction(old.signal, &old.action, nullptr);
     oldHandlers.clear();
-    if (frame && !stdoutIsDisplay) writeAll(STDOUT_FILENO, screenText(*frame));
+    if (frame && !stdoutIsDisplay && !standardOutputReserved) writeFinalScreen(*frame);
     if (ownsDisplayFd) ::close(displayFd);
     displayFd = -1;
     shared.displayFd = -1;
@@ -222,11 +248,12 @@ void Terminal::State::end(const ScreenFrame* frame) {
 
 Terminal::Terminal() : state_(std::make_unique<State>()) {
     State& s = *state_;
+    s.stdoutOpen = ::fcntl(STDOUT_FILENO, F_GETFD) != -1;
     if (::isatty(STDOUT_FILENO)) {
         s.displayFd = STDOUT_FILENO;
         s.stdoutIsDisplay = true;
     } else {
-        s.displayFd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        s.displayFd = openAboveStandardStreams("/dev/tty");
         s.ownsDisplayFd = s.displayFd >= 0;
     }
     if (s.displayFd >= 0) {
@@ -282,6 +309,10 @@ void Terminal::finish(const ScreenFrame& frame) {
     s.remember(frame);
     s.end(&frame);
 }
+
+const std::string& Terminal::outputFailure() const noexcept { return state_->outputFailure; }
+
+void reserveStandardOutput() noexcept { standardOutputReserved = true; }
 
 Key Terminal::nextKey() {
     state_->repaintIfAsked();

@@ -225,11 +225,11 @@ TEST_F(FileProgram, TooManyOpenFilesIs67) {
 }
 
 TEST_F(FileProgram, DeviceNamesSendThePlanElsewhere) {
+    // Standard output is the plan's alone: no final screen after it.
     const auto console = run("cons:\n100\n3\n");
     EXPECT_EQ(console.status, 0);
     const std::string plan = expectedPlan(100, 3);
-    EXPECT_EQ(console.out.substr(0, plan.size()), plan);
-    EXPECT_EQ(rowWith(console.out, std::string(savedMessage)), std::string(savedMessage) + "cons:");
+    EXPECT_EQ(console.out, plan);
 
     const auto nothing = run("NULL:\n100\n3\n");
     EXPECT_EQ(nothing.status, 0);

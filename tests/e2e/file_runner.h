@@ -23,7 +23,7 @@ struct FileRun {
 };
 
 struct FileRunResult {
-    std::string out;  // standard output: the final screen, after any "CONS:" output
+    std::string out;  // standard output: the final screen, or the plan through "CONS:"
     int status = -1;  // exit status, or 128 + the signal
 };
 

@@ -84,7 +84,7 @@ TEST_F(Package, InstalledProgramsRunAPlanThroughAPipe) {
 
     const auto piped = runInstalled("flightplan-file", "CONS:\n" + std::string{planInput});
     EXPECT_EQ(piped.status, 0) << piped.err;
-    EXPECT_EQ(piped.out.substr(0, planFileBytes().size()), planFileBytes());
+    EXPECT_EQ(piped.out, planFileBytes());
 
     const auto saved = runInstalled("flightplan-file", "plan.txt\n" + std::string{planInput});
     EXPECT_EQ(saved.status, 0) << saved.err;

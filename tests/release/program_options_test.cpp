@@ -63,6 +63,31 @@ TEST(ProgramOptions, AnswerThatCannotBeWrittenIsAFailure) {
     }
 }
 
+TEST(ProgramOptions, AFinalScreenThatCannotBeWrittenIsAFailure) {
+    const struct {
+        std::string program;
+        std::string input;
+        int status;
+    } runs[] = {
+        {"flightplan-screen", "1234\n5\n", 1},
+        {"flightplan-file", "NULL:\n1234\n5\n", 1},
+        {"flightplan-screen", "1234\n1E39\n", 6},  // the report's code stays the status
+    };
+    for (const auto& run : runs) {
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(run.program + " " + run.input + (closed ? " stdout closed" : " stdout full"));
+            Invocation invocation;
+            invocation.argv = {binDir() + "/" + run.program};
+            invocation.input = run.input;
+            invocation.stdoutPath = closed ? "" : "/dev/full";
+            invocation.stdoutClosed = closed;
+            const auto outcome = runProgram(invocation);
+            EXPECT_EQ(outcome.status, run.status);
+            EXPECT_EQ(outcome.err.rfind(run.program + ": write error: ", 0), 0u) << outcome.err;
+        }
+    }
+}
+
 TEST(ProgramOptions, NoArgumentRunsTheDialogue) {
     const auto outcome = run("flightplan-screen", {}, std::string{planInput});
     EXPECT_EQ(outcome.status, 0) << outcome.err;

@@ -40,6 +40,7 @@ void check(bool ok, const char* what) {
     }
     ::dup2(err, 2);
     for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+    if (invocation.stdoutClosed) ::close(1);
     for (const auto& entry : invocation.environment) ::putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> args;
     for (const auto& arg : invocation.argv) args.push_back(const_cast<char*>(arg.c_str()));

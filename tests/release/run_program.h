@@ -20,6 +20,7 @@ struct Invocation {
     std::vector<std::string> environment;  // extra NAME=value entries
     std::string stdoutPath;                // when set, stdout goes to this file
     std::string workingDirectory;          // when set, the child starts there
+    bool stdoutClosed = false;             // the program starts without stdout
 };
 
 Outcome runProgram(const Invocation& invocation);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/signals.h"
+#include "platform/terminal.h"
 #include "textio/channel/file_error_codes.h"
 #include "textio/number/number_text.h"
 #include "textio/channel/printer_channel.h"
@@ -167,6 +168,8 @@ void OutputFile::bind(FileChannel& channel, std::string_view typed, std::string_
         // through the console, so the screen stays whole.
         if (device->kind == ChannelKind::console && screen_ != nullptr && platform::FileServices::isTerminal(console_))
             channel.kind = ChannelKind::screen;
+        // Otherwise standard output is the plan's, and the final screen stays off it.
+        if (channel.kind == ChannelKind::console) platform::reserveStandardOutput();
         if (channel.kind == ChannelKind::screen && screen_ == nullptr) raiseError(ErrorCode::deviceUnavailable, site);
         if (device->kind == ChannelKind::serial) channel.serial = serialOpen(device->unit, upper.substr(5), site);
         return;

@@ -36,7 +36,7 @@ constexpr std::string_view fileHelp =
     "The same code and count always give the same plan.\n"
     "\n"
     "Names taken in place of a file name, in any letter case:\n"
-    "  CONS:           standard output, e.g. into a pipe\n"
+    "  CONS:           standard output (the plan alone), e.g. into a pipe\n"
     "  SCRN:           the screen\n"
     "  NULL:           nowhere\n"
     "  KYBD:           refused with error 54\n"
@@ -107,11 +107,7 @@ std::string printable(std::string_view argument) {
 int answer(std::string_view programName, std::string_view text, std::FILE* out, std::FILE* err) {
     if (writeAll(out, text)) return 0;
     const int cause = errno;
-    std::string message{programName};
-    message += ": write error";
-    if (cause != 0) message += std::string{": "} + std::strerror(cause);
-    message += '\n';
-    writeAll(err, message);
+    writeAll(err, writeErrorLine(programName, cause != 0 ? std::strerror(cause) : ""));
     return writeErrorStatus;
 }
 
@@ -127,6 +123,17 @@ int usageError(std::string_view programName, std::string_view complaint, std::FI
 }
 
 }  // namespace
+
+std::string writeErrorLine(std::string_view programName, std::string_view cause) {
+    std::string line{programName};
+    line += ": write error";
+    if (!cause.empty()) {
+        line += ": ";
+        line += cause;
+    }
+    line += '\n';
+    return line;
+}
 
 std::optional<int> handleCommandLine(std::string_view programName, std::string_view version, int argc,
                                      char** argv, std::FILE* out, std::FILE* err) {

@@ -3,6 +3,7 @@
 // --version answer on standard output; anything else is a usage error.
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace flightplan {
@@ -15,6 +16,10 @@ namespace flightplan {
 // only the programs are built with it.
 std::optional<int> handleCommandLine(std::string_view programName, std::string_view version, int argc,
                                      char** argv);
+
+// The line on standard error when standard output did not take the
+// program's text, with the system's word for why.
+std::string writeErrorLine(std::string_view programName, std::string_view cause);
 
 // The same with the two streams given, for tests.
 std::optional<int> handleCommandLine(std::string_view programName, std::string_view version, int argc,

@@ -77,7 +77,9 @@ RunOutcome runDialogue(const Program& program) {
     ToneService tone(platform::systemClock(), *output);
     RunContext run{console, input, tone};
     console.startConsole();
-    return runProgram(run, program);
+    RunOutcome outcome = runProgram(run, program);
+    outcome.outputFailure = terminal.outputFailure();
+    return outcome;
 }
 
 }  // namespace
@@ -121,6 +123,11 @@ int startUp(int argc, char** argv, const Program& program, std::string_view vers
     if (!outcome.internalFailure.empty()) {
         std::fprintf(stderr, "%.*s: internal failure: %s\n", static_cast<int>(program.name.size()),
                      program.name.data(), outcome.internalFailure.c_str());
+    }
+    // A run-time error's code says more than a lost final screen.
+    if (!outcome.outputFailure.empty()) {
+        std::fputs(writeErrorLine(program.name, outcome.outputFailure).c_str(), stderr);
+        if (outcome.status == 0) return internalFailureStatus;
     }
     return outcome.status;
 }
