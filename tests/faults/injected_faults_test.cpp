@@ -101,8 +101,12 @@ TEST_P(InjectedFault, EndsWithItsCodeAndKeepsEveryByteWritten) {
         return;
     }
     EXPECT_EQ(result.exitStatus, fault.code) << result.output << result.errors;
-    EXPECT_TRUE(reportsError(result.output, fault.code)) << "no report of error " << fault.code << " in:\n"
-                                                         << result.output;
+    // Through "CONS:" standard output holds the plan alone: the final screen,
+    // report included, is not written after it.
+    if (fault.target != Target::console) {
+        EXPECT_TRUE(reportsError(result.output, fault.code)) << "no report of error " << fault.code << " in:\n"
+                                                             << result.output;
+    }
     EXPECT_EQ(result.output.find(savedLine), std::string::npos) << "a failed run said it saved the plan";
 
     if (fault.target == Target::device || fault.target == Target::console) return;
