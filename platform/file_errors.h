@@ -21,6 +21,8 @@ enum class FileFault : std::uint8_t {
     outOfMemory,
     nameTooLong,
     interrupted,       // a signal asked the run to end during the call
+    locked,            // another writer holds the file
+    timedOut,          // a device or FIFO took nothing, or found no reader, in time
     other,
 };
 

@@ -20,6 +20,12 @@ struct FileCalls {
     int (*ftruncate)(int handle, off_t length);
     int (*fstat)(int handle, struct stat* info);
     int (*close)(int handle);
+    int (*stat)(const char* path, struct stat* info);
+    // An exclusive lock on the whole file, held until the handle is closed;
+    // fails at once when another open of the file holds one.
+    int (*lock)(int handle);
+    // Waits one tick, less once the handle (-1: none) can take bytes again.
+    void (*waitTick)(int handle);
 };
 
 // The real calls.
@@ -46,13 +52,16 @@ public:
     explicit FileServices(const FileCalls& calls = systemFileCalls()) noexcept : calls_(&calls) {}
 
     // Opens `path` (UTF-8) for writing: an existing file without creating it,
-    // otherwise a new one (0666 less the umask). A regular file is emptied.
+    // otherwise a new one (0666 less the umask). A regular file is locked
+    // against other writers (locked when one holds it), then emptied. A FIFO
+    // without a reader is tried again each tick up to the device time-out.
     // An open never reports fileNotFound: a missing name on create is a path
     // not found.
     OpenedFile openForWriting(const std::string& path) const;
 
     // Writes every byte, going on after short writes. Stops at the first
-    // failure; a write that takes nothing and reports nothing is noSpace.
+    // failure; a write that takes nothing and reports nothing is noSpace; a
+    // device or FIFO that takes nothing for the device time-out has timedOut.
     // Interrupted calls are retried unless a signal asked the run to end.
     WriteOutcome writeAll(int handle, const char* bytes, std::size_t size) const;
 

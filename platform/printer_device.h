@@ -11,6 +11,8 @@
 #include <poll.h>
 #include <sys/types.h>
 
+#include "platform/device_timeout.h"
+
 namespace flightplan::platform {
 
 // Printer n (1 to 3) goes to FLIGHTPLAN_LPTn when that is set and not empty:
@@ -43,7 +45,7 @@ struct PrinterStatus {
 PrinterStatus decodePrinterStatus(int statusByte) noexcept;
 
 // How long a printer may keep its bytes waiting before it has timed out.
-inline constexpr unsigned printerTimeoutTicks = 182;  // about 10 s
+inline constexpr unsigned printerTimeoutTicks = deviceTimeoutTicks;
 
 // The system calls a printer uses, as a table so tests can fake any of them.
 struct PrinterCalls {

@@ -46,6 +46,10 @@ struct FakeSystem {
         if (handle == consoleHandle) return console;
         return files[open.at(handle)];
     }
+    static void describe(const File& file, struct stat* info) {
+        std::memset(info, 0, sizeof *info);
+        info->st_mode = file.device ? S_IFCHR | 0666 : S_IFREG | 0644;
+    }
 };
 
 FakeSystem fake;
@@ -96,8 +100,7 @@ const platform::FileCalls fakeCalls{
             errno = error;
             return -1;
         }
-        std::memset(info, 0, sizeof *info);
-        info->st_mode = fake.fileOf(handle).device ? S_IFCHR | 0666 : S_IFREG | 0644;
+        FakeSystem::describe(fake.fileOf(handle), info);
         return 0;
     },
     [](int handle) -> int {
@@ -115,6 +118,23 @@ const platform::FileCalls fakeCalls{
         }
         return 0;
     },
+    [](const char* path, struct stat* info) -> int {
+        const auto found = fake.files.find(path);
+        if (found == fake.files.end()) {
+            errno = ENOENT;
+            return -1;
+        }
+        FakeSystem::describe(found->second, info);
+        return 0;
+    },
+    [](int) -> int {
+        if (const int error = fake.failure()) {
+            errno = error;
+            return -1;
+        }
+        return 0;
+    },
+    [](int) {},
 };
 
 struct ScreenRecord final : OutputTarget {

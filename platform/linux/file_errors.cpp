@@ -35,6 +35,7 @@ constexpr std::array errnoMeanings{
     ErrnoMeaning{ENOMEM, FileFault::outOfMemory},
     ErrnoMeaning{ENAMETOOLONG, FileFault::nameTooLong},
     ErrnoMeaning{EINTR, FileFault::interrupted},
+    ErrnoMeaning{ETIMEDOUT, FileFault::timedOut},
 };
 
 }  // namespace

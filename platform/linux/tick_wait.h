@@ -11,4 +11,7 @@ inline constexpr std::chrono::nanoseconds tickLength{54'925'494};
 // throwIfInterrupted sees the note without a tick's delay.
 void waitOneTick() noexcept;
 
+// The same, ending as soon as the handle can take bytes again (-1: never).
+void waitOneTickOrWritable(int handle) noexcept;
+
 }  // namespace flightplan::platform

@@ -278,6 +278,59 @@ TEST_F(FileProgram, AFifoGetsThePlanAndOneWithoutReaderDoesNotHoldTheRun) {
     EXPECT_EQ(run(waiting).status, 128 + SIGTERM);
 }
 
+// Neither a FIFO nobody opens nor one whose reader stops reading holds the run
+// for ever: after about 10 s without progress the run ends with 24.
+TEST_F(FileProgram, AFifoWithoutAReaderTimesOutWith24) {
+    ASSERT_EQ(::mkfifo((folder / "plan.fifo").c_str(), 0600), 0);
+    FileRun request;
+    request.input = "plan.fifo\n100\n3\n";
+    request.killAfterMs = 30000;
+    const auto result = run(request);
+    EXPECT_EQ(result.status, 24) << result.out;
+    EXPECT_NE(rowWith(result.out, "Error 24 at pgm-ctr: "), "") << result.out;
+    EXPECT_EQ(rowWith(result.out, "Generation Code"), "") << result.out;
+}
+
+TEST_F(FileProgram, AFifoWhoseReaderStopsReadingTimesOutWith24) {
+    const fs::path fifo = folder / "plan.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // never read: the FIFO fills
+    ASSERT_GE(reader, 0);
+    FileRun request;
+    request.input = "plan.fifo\n100\n5000\n";
+    request.killAfterMs = 30000;
+    const auto result = run(request);
+    ::close(reader);
+    EXPECT_EQ(result.status, 24) << result.out;
+    EXPECT_NE(rowWith(result.out, "Error 24 at pgm-ctr: "), "") << result.out;
+    EXPECT_EQ(rowWith(result.out, std::string(savedMessage)), "") << result.out;
+}
+
+// The first run holds the file from its open; a second one on the same file
+// is refused before it empties or writes it, and the first plan comes whole.
+TEST_F(FileProgram, ASecondRunOnAFileBeingWrittenIsRefusedWith70) {
+    TmuxSession first(80, 25, "cd " + shellQuote(folder.string()) + " && FLIGHTPLAN_TONE=off " +
+                                  shellQuote(programFolder() + "/flightplan-file"));
+    ASSERT_TRUE(first.waitForText("Enter Filename: ?")) << first.dump();
+    first.type("PLAN.TXT");
+    first.press("Enter");
+    ASSERT_TRUE(first.waitForText("(input any number from -32768 to 32767)")) << first.dump();
+
+    const auto second = run("PLAN.TXT\n1\n40\n");
+    EXPECT_EQ(second.status, 70) << second.out;
+    EXPECT_NE(rowWith(second.out, "Error 70 at pgm-ctr: "), "") << second.out;
+    EXPECT_EQ(rowWith(second.out, "Generation Code"), "") << second.out;
+
+    first.type("100");
+    first.press("Enter");
+    ASSERT_TRUE(first.waitForText("Waypoints desired")) << first.dump();
+    first.type("3");
+    first.press("Enter");
+    ASSERT_TRUE(first.waitUntilFinished()) << first.dump();
+    EXPECT_EQ(first.exitStatus(), 0) << first.dump();
+    EXPECT_EQ(contentsOf(folder / "PLAN.TXT"), expectedPlan(100, 3));
+}
+
 TEST_F(FileProgram, TheWaypointLinesAreThoseOfTheScreenProgram) {
     const fs::path screenProgram = fs::path(programFolder()) / "flightplan-screen";
     if (!fs::exists(screenProgram)) GTEST_SKIP() << "flightplan-screen is not built";

@@ -1,6 +1,7 @@
 #include "e2e/file_runner.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,10 +47,21 @@ void awaitFirstRead(pid_t child) {
     throw std::runtime_error("the program never read its standard input");
 }
 
-std::string readAll(int handle) {
+// Until the end of the output, or the deadline (none when limitMs < 0): then
+// `late` is set.
+std::string readAll(int handle, int limitMs, bool& late) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     std::string text;
     char buffer[65536];
     for (;;) {
+        if (limitMs >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd watch{handle, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&watch, 1, static_cast<int>(left.count())) == 0) {
+                late = true;
+                return text;
+            }
+        }
         const ssize_t count = ::read(handle, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) return text;
@@ -89,8 +102,10 @@ FileRunResult runFlightplanFile(const FileRun& run) {
 
     FileRunResult result;
     if (!run.closedOutput) {
-        result.out = readAll(out[0]);
+        bool late = false;
+        result.out = readAll(out[0], run.killAfterMs, late);
         ::close(out[0]);
+        if (late) ::kill(child, SIGKILL);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

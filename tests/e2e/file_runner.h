@@ -19,6 +19,7 @@ struct FileRun {
     bool asNobody = false;       // drop root, so permission bits bind
     bool closedOutput = false;   // standard output is a pipe whose reader has gone
     int terminateAfterMs = -1;   // SIGTERM this long after the answers are typed
+    int killAfterMs = -1;        // SIGKILL if still running this long after them
     std::vector<std::string> environment;  // NAME=value entries added
 };
 

@@ -57,6 +57,15 @@ inline const platform::FileCalls& scriptedFileCalls() {
             errno = script.closeError;
             return -1;
         },
+        [](const char* path, struct stat* info) {
+            ++script.calls;
+            return platform::systemFileCalls().stat(path, info);
+        },
+        [](int handle) {
+            ++script.calls;
+            return platform::systemFileCalls().lock(handle);
+        },
+        [](int handle) { platform::systemFileCalls().waitTick(handle); },
     };
     script = FileCallScript{};
     return calls;

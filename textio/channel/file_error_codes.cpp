@@ -27,6 +27,8 @@ constexpr std::array faultCodes{
     FaultCodes{FileFault::noDevice, ErrorCode::deviceUnavailable, ErrorCode::deviceUnavailable},
     FaultCodes{FileFault::outOfMemory, ErrorCode::outOfMemory, ErrorCode::outOfMemory},
     FaultCodes{FileFault::nameTooLong, ErrorCode::badFileName, ErrorCode::badFileName},
+    FaultCodes{FileFault::locked, ErrorCode::writeProtected, ErrorCode::writeProtected},
+    FaultCodes{FileFault::timedOut, ErrorCode::deviceTimeout, ErrorCode::deviceTimeout},
 };
 
 }  // namespace
