@@ -77,18 +77,25 @@ public:
     // on the device. Throws Interrupted when a signal asks the run to end.
     PrinterFault send(std::string_view bytes);
 
-    // Closes the device; a command is waited for and its failure exit (or
-    // death by a signal) is an ioError. Closed afterwards in every case.
+    // Closes the device; a command is waited for up to the printer time-out
+    // (then timeout), and its failure exit (or death by a signal) is an
+    // ioError. A command that timed out taking its bytes is not waited for.
+    // Closed afterwards in every case.
     PrinterFault close();
 
     void useCalls(const PrinterCalls& calls) noexcept { calls_ = &calls; }
 
 private:
+    PrinterFault sendAll(std::string_view bytes);
     PrinterFault waitUntilReady();
+    PrinterFault waitForCommand(pid_t child);
+    // One more tick without progress; false once the printer time-out has passed.
+    bool waitedAnotherTick(unsigned& waited);
 
     const PrinterCalls* calls_;
     int handle_ = -1;
     pid_t command_ = -1;
+    bool stalled_ = false;  // a send timed out
 };
 
 }  // namespace flightplan::platform

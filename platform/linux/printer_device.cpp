@@ -66,17 +66,6 @@ pid_t spawnCommand(const std::string& command, int input) {
     return failed ? -1 : child;
 }
 
-// The exit of a command whose input has been closed. A signal that asks the
-// run to end stops the wait; the command then finishes on its own.
-PrinterFault waitForCommand(pid_t child) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return PrinterFault::ioError;
-        throwIfInterrupted();
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? PrinterFault::none : PrinterFault::ioError;
-}
-
 }  // namespace
 
 PrinterBinding printerBindingFrom(int printer, const char* value) {
@@ -104,6 +93,27 @@ PrinterDevice::~PrinterDevice() {
     // A command left running here finishes on its own once its input ends.
 }
 
+bool PrinterDevice::waitedAnotherTick(unsigned& waited) {
+    if (waited++ == printerTimeoutTicks) return false;
+    calls_->waitTick();
+    throwIfInterrupted();
+    return true;
+}
+
+// The exit of a command whose input has been closed, up to the printer
+// time-out; one still running then is left to finish on its own. A signal
+// that asks the run to end stops the wait the same way.
+PrinterFault PrinterDevice::waitForCommand(pid_t child) {
+    for (unsigned waited = 0;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? PrinterFault::none : PrinterFault::ioError;
+        if (ended < 0 && errno != EINTR) return PrinterFault::ioError;
+        if (!waitedAnotherTick(waited)) return PrinterFault::timeout;
+    }
+}
+
 PrinterFault PrinterDevice::open(const PrinterBinding& binding) {
     if (handle_ >= 0) return PrinterFault::none;
     if (binding.isCommand) {
@@ -124,7 +134,7 @@ PrinterFault PrinterDevice::open(const PrinterBinding& binding) {
     // once instead of hanging: they are tried again each tick until time-out.
     int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
     if (!binding.isDefault) flags |= O_CREAT;
-    for (unsigned waited = 0;; ++waited) {
+    for (unsigned waited = 0;;) {
         handle_ = calls_->open(binding.target.c_str(), flags, 0666);
         if (handle_ >= 0) return PrinterFault::none;
         if (errno == ENOSPC) return PrinterFault::outOfPaper;
@@ -132,25 +142,27 @@ PrinterFault PrinterDevice::open(const PrinterBinding& binding) {
             throwIfInterrupted();
             continue;
         }
-        if (!retryLater(errno) || waited == printerTimeoutTicks) return PrinterFault::timeout;
-        calls_->waitTick();
-        throwIfInterrupted();
+        if (!retryLater(errno) || !waitedAnotherTick(waited)) return PrinterFault::timeout;
     }
 }
 
 PrinterFault PrinterDevice::waitUntilReady() {
-    for (unsigned waited = 0;; ++waited) {
+    for (unsigned waited = 0;;) {
         int statusByte = 0;
         if (calls_->queryStatus(handle_, &statusByte) < 0) return PrinterFault::none;  // no status to ask
         const PrinterStatus status = decodePrinterStatus(statusByte);
         if (status.fault != PrinterFault::none || status.ready) return status.fault;
-        if (waited == printerTimeoutTicks) return PrinterFault::timeout;
-        calls_->waitTick();
-        throwIfInterrupted();
+        if (!waitedAnotherTick(waited)) return PrinterFault::timeout;
     }
 }
 
 PrinterFault PrinterDevice::send(std::string_view bytes) {
+    const PrinterFault fault = sendAll(bytes);
+    if (fault == PrinterFault::timeout) stalled_ = true;
+    return fault;
+}
+
+PrinterFault PrinterDevice::sendAll(std::string_view bytes) {
     if (handle_ < 0) return PrinterFault::timeout;
     unsigned waited = 0;
     while (!bytes.empty()) {
@@ -166,9 +178,7 @@ PrinterFault PrinterDevice::send(std::string_view bytes) {
             continue;
         }
         if (written == 0 || errno == EAGAIN) {
-            if (waited++ == printerTimeoutTicks) return PrinterFault::timeout;
-            calls_->waitTick();
-            throwIfInterrupted();
+            if (!waitedAnotherTick(waited)) return PrinterFault::timeout;
             continue;
         }
         return faultFromErrno(errno);
@@ -185,13 +195,15 @@ PrinterFault PrinterDevice::close() {
     if (command_ > 0) {
         const pid_t child = command_;
         command_ = -1;
-        // When the run is already ending by a signal, the command is not
-        // waited for: it sees the end of its input and finishes by itself.
-        if (pendingTermination() == 0) {
+        // When the run is already ending by a signal, or the command has
+        // already timed out taking its bytes, it is not waited for: it sees
+        // the end of its input and finishes by itself.
+        if (pendingTermination() == 0 && !stalled_) {
             const PrinterFault exit = waitForCommand(child);
             if (fault == PrinterFault::none) fault = exit;
         }
     }
+    stalled_ = false;
     return fault;
 }
 

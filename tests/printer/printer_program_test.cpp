@@ -1,5 +1,7 @@
 // flightplan-file printing its plan on LPTn: bound to a file and to commands.
+#include <csignal>
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,36 @@ TEST(PrinterProgram, FailuresAreReported) {
     const auto absent = runFlightplanFile("LPT2:\n1\n2\n", {{"FLIGHTPLAN_LPT2", dir.file("no/such/printer")}}, dir.file(""));
     EXPECT_EQ(absent.status, 24) << absent.out;
     EXPECT_TRUE(reports(absent.out, 24)) << absent.out;
+}
+
+// A command that never reads and never ends, which notes its process id so the
+// test can end it; its error output is not the test's.
+class StuckCommand : public ::testing::Test {
+protected:
+    ~StuckCommand() override {
+        const std::string pid = support::contentsOf(dir.file("pid"));
+        if (!pid.empty()) ::kill(std::stoi(pid), SIGKILL);
+    }
+    ProgramRun print(const std::string& count) {
+        const std::string command = "|echo $$ > pid; exec sleep 60 2>/dev/null";
+        return runFlightplanFile("LPT1:\n1\n" + count + "\n", {{"FLIGHTPLAN_LPT1", command}}, dir.file(""));
+    }
+    support::TempFolder dir;
+};
+
+// The plan fits in the pipe: the command is waited for about 10 s at the close.
+TEST_F(StuckCommand, TimesOutAtTheClose) {
+    const auto result = print("5");
+    EXPECT_EQ(result.status, 24) << result.out;
+    EXPECT_TRUE(reports(result.out, 24)) << result.out;
+    EXPECT_EQ(result.out.find("Saved under"), std::string::npos) << result.out;
+}
+
+// The pipe fills: the write times out, and the close does not wait again.
+TEST_F(StuckCommand, TimesOutAtAWriteAndIsNotWaitedForAfterwards) {
+    const auto result = print("1E5");
+    EXPECT_EQ(result.status, 24) << result.out;
+    EXPECT_TRUE(reports(result.out, 24)) << result.out;
 }
 
 }  // namespace
