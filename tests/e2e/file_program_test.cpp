@@ -165,15 +165,11 @@ TEST_F(FileProgram, FailuresToOpenEndTheRunBeforeTheCodeIsAsked) {
 }
 
 TEST_F(FileProgram, AReadOnlyFileIsRefusedAndKept) {
-    // Root writes through permission bits: the run drops to nobody, which
-    // needs a folder it may enter.
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
     std::ofstream(folder / "LOCKED.TXT") << "keep me";
     fs::permissions(folder / "LOCKED.TXT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     FileRun request;
     request.input = "LOCKED.TXT\n100\n3\n";
-    request.asNobody = true;
+    request.permissionsBind = true;
     const auto result = run(request);
     EXPECT_EQ(result.status, 75) << result.out;
     EXPECT_NE(rowWith(result.out, "Error 75 at pgm-ctr: "), "") << result.out;

@@ -9,7 +9,10 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +22,18 @@ namespace flightplan::testing {
 
 namespace {
 
+// Root writes through permission bits by CAP_DAC_OVERRIDE. Without it in the
+// bounding and inheritable sets the program runs as root, still reaching the
+// build wherever it lies, but a file's own bits bind.
+bool dropPermissionOverride() {
+    if (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0) return false;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, sets) != 0) return false;
+    sets[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].inheritable &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+    return ::syscall(SYS_capset, &header, sets) == 0;
+}
+
 [[noreturn]] void startChild(const FileRun& run, const std::string& program, int input, int output) {
     ::dup2(input, 0);
     ::dup2(output, 1);
@@ -26,7 +41,7 @@ namespace {
     if (::chdir(run.folder.c_str()) != 0) ::_exit(126);
     const rlimit fileSize{run.fileSizeLimit, run.fileSizeLimit};
     if (run.fileSizeLimit != RLIM_INFINITY) ::setrlimit(RLIMIT_FSIZE, &fileSize);
-    if (run.asNobody && ::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
+    if (run.permissionsBind && ::getuid() == 0 && !dropPermissionOverride()) ::_exit(126);
     ::setenv("FLIGHTPLAN_TONE", "off", 1);
     for (const auto& entry : run.environment) ::putenv(const_cast<char*>(entry.c_str()));
     ::signal(SIGPIPE, SIG_DFL);

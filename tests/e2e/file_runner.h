@@ -16,7 +16,7 @@ struct FileRun {
     // Set once the program waits for its first answer: the loader needs a
     // descriptor of its own before that.
     rlim_t openFileLimitWhenAsked = RLIM_INFINITY;
-    bool asNobody = false;       // drop root, so permission bits bind
+    bool permissionsBind = false;  // root runs it without writing through permission bits
     bool closedOutput = false;   // standard output is a pipe whose reader has gone
     int terminateAfterMs = -1;   // SIGTERM this long after the answers are typed
     int killAfterMs = -1;        // SIGKILL if still running this long after them
