@@ -58,6 +58,7 @@ class Page {
     this.interrupted = false;
     this.answers = {};
     this.ended = null;
+    this.linkTyped = !typeFromLink;
     this.terminal.reset();
     this.terminal.focus();
     setStatus('');
@@ -101,12 +102,13 @@ class Page {
   async typeAnswers() {
     for (const question of programs[this.name].questions) {
       const answer = this.params.get(question);
-      if (answer === null) return;
+      if (answer === null) break;
       for (const character of answer + '\r') {
         await new Promise((resolve) => setTimeout(resolve, typingDelayMs));
         this.typed(character);
       }
     }
+    this.linkTyped = true;
   }
 
   noteAnswer(text) {
