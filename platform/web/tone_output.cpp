@@ -1,6 +1,7 @@
 #include "platform/tone_output.h"
 
 #include "platform/web/page_bridge.h"
+#include "platform/web/page_handles.h"
 
 namespace flightplan::platform {
 
@@ -26,12 +27,12 @@ public:
 
 }  // namespace
 
-std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, int) {
+std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, Handle) {
     if (choice == ToneChoice::off) return std::make_unique<Silent>();
     return std::make_unique<PageTone>();
 }
 
 // The page's screen is the one terminal there is.
-int toneTerminal() noexcept { return 0; }
+Handle toneTerminal() noexcept { return pageScreen; }
 
 }  // namespace flightplan::platform
