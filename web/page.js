@@ -64,15 +64,25 @@ class Page {
     setStatus('');
     document.getElementById('share').hidden = true;
     document.getElementById('again').hidden = true;
-    const bridge = this.bridge();
+    // main's status comes when it returns, which after a wait for a key is
+    // long after callMain; a program that exits on its own (a run ended by
+    // Ctrl+C) reports through onExit instead.
+    let settled = false;
+    const finish = (status) => {
+      if (settled) return;
+      settled = true;
+      this.exited(status);
+    };
     createProgram({
-      page: bridge,
+      page: this.bridge(),
       print: (text) => console.log(text),
       printErr: (text) => setStatus(text),
-      onExit: (status) => this.exited(status),
+      onExit: (status) => setTimeout(() => finish(status), 50),
     }).then((module) => {
       this.module = module;
-      module.callMain([]);
+      const status = module.callMain([]);
+      if (module.Asyncify.currData) module.Asyncify.whenDone().then(finish);
+      else finish(status);
       if (typeFromLink) this.typeAnswers();
     });
   }

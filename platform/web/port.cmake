@@ -6,4 +6,4 @@ target_include_directories(platform BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/platform
 target_compile_options(platform PUBLIC -fexceptions)
 target_link_options(platform PUBLIC -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINVOKE_RUN=0
-  -sEXPORTED_RUNTIME_METHODS=callMain -sEXPORT_NAME=createProgram -sENVIRONMENT=web)
+  -sEXPORTED_RUNTIME_METHODS=callMain,Asyncify -sEXPORT_NAME=createProgram -sENVIRONMENT=web)

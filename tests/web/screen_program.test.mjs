@@ -123,3 +123,12 @@ test('a plan of a million waypoints keeps the page responsive', async () => {
   assert.match(await screenText(page), /The Generation Code for this Plan is: {2}5\n-+\n$/);
   await context.close();
 });
+
+test('Ctrl+C ends the run as an interrupt does', async () => {
+  const { page, context } = await openPage(browser, linkTo(site.url, { program: 'screen' }));
+  await typeKeys(page, '12');
+  await page.keyboard.press('Control+C');
+  assert.equal(await waitForExit(page), 130);
+  assert.equal(await page.isVisible('#again'), true);
+  await context.close();
+});
