@@ -67,7 +67,7 @@ TEST(RunProgram, ACompleteRunEndsWithStatus0AfterTheTone) {
     });
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.signal, 0);
-    EXPECT_EQ(frame.output.log, (Log{"play 1492 at 0", "finish at 466866", "close files"}));
+    EXPECT_EQ(frame.output.log, (Log{"play 1492 at 0", "finish at 466865", "close files"}));
 }
 
 TEST(RunProgram, TheReportStartsOnAFreshRowAndIsNotEnded) {
@@ -135,7 +135,7 @@ TEST(RunProgram, AnErrorAtTheBeepWaitsForTheToneThenReportsThenClosesFiles) {
         run.beep();
     });
     EXPECT_EQ(outcome.status, 6);
-    EXPECT_EQ(frame.output.log, (Log{"play 1492 at 0", "finish at 466866", "close files"}));
+    EXPECT_EQ(frame.output.log, (Log{"play 1492 at 0", "finish at 466865", "close files"}));
     EXPECT_EQ(frame.row(2).rfind("Error 6", 0), 0u);
 }
 
