@@ -1,9 +1,9 @@
 #include "programs/command_line.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
+
+#include "platform/file_services.h"
 
 namespace flightplan {
 
@@ -20,10 +20,8 @@ constexpr std::string_view exitStatusHelp =
     "\n"
     "See the manual page for the whole dialogue.\n";
 
-// Writes all of `text` to `stream`; false when the stream refused it.
-bool writeAll(std::FILE* stream, std::string_view text) {
-    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    return std::fflush(stream) == 0 && written && !std::ferror(stream);
+platform::FileFault writeAll(platform::Handle handle, std::string_view text) {
+    return platform::FileServices{}.writeAll(handle, text.data(), text.size()).fault;
 }
 
 // A user's argument may hold anything, terminal control sequences included:
@@ -43,18 +41,18 @@ std::string printable(std::string_view argument) {
     return shown;
 }
 
-int answer(std::string_view programName, std::string_view text, std::FILE* out, std::FILE* err) {
-    if (writeAll(out, text)) return 0;
-    const int cause = errno;
+int answer(std::string_view programName, std::string_view text, platform::Handle out, platform::Handle err) {
+    const platform::FileFault fault = writeAll(out, text);
+    if (fault == platform::FileFault::none) return 0;
     std::string message{programName};
-    message += ": write error";
-    if (cause != 0) message += std::string{": "} + std::strerror(cause);
+    message += ": write error: ";
+    message += platform::faultText(fault);
     message += '\n';
     writeAll(err, message);
     return writeErrorStatus;
 }
 
-int usageError(std::string_view programName, std::string_view complaint, std::FILE* err) {
+int usageError(std::string_view programName, std::string_view complaint, platform::Handle err) {
     std::string message{programName};
     message += ": ";
     message += complaint;
@@ -68,7 +66,7 @@ int usageError(std::string_view programName, std::string_view complaint, std::FI
 }  // namespace
 
 std::optional<int> handleCommandLine(const Program& program, std::string_view version, int argc, char** argv,
-                                     std::FILE* out, std::FILE* err) {
+                                     platform::Handle out, platform::Handle err) {
     if (argc <= 1) return std::nullopt;
     const std::string_view programName = program.name;
     const std::string_view first = argv[1];
@@ -86,7 +84,6 @@ std::optional<int> handleCommandLine(const Program& program, std::string_view ve
         text += program.helpText;
         text += exitStatusHelp;
     }
-    errno = 0;
     return answer(programName, text, out, err);
 }
 

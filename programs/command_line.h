@@ -1,10 +1,10 @@
 #pragma once
 // The programs' command line: no arguments runs the dialogue; --help and
 // --version answer on standard output; anything else is a usage error.
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
+#include "platform/file_services.h"
 #include "textio/frame/run_frame.h"
 
 namespace flightplan {
@@ -14,7 +14,8 @@ namespace flightplan {
 // message on standard error pointing to --help), 1 when the answer could not
 // be written to standard output.
 std::optional<int> handleCommandLine(const Program& program, std::string_view version, int argc, char** argv,
-                                     std::FILE* out = stdout, std::FILE* err = stderr);
+                                     platform::Handle out = platform::standardOutput(),
+                                     platform::Handle err = platform::standardError());
 
 // A program's entry: its command line first, before the terminal is touched,
 // then the run. Only the programs are built with their version.

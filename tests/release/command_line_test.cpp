@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/descriptor.h"
 #include "programs/help_texts.h"
 #include "release/run_program.h"
 
@@ -37,7 +38,8 @@ Captured call(std::string_view program, std::vector<std::string> args, std::FILE
     argv.push_back(nullptr);
     std::FILE* err = std::tmpfile();
     Captured captured;
-    captured.status = handleCommandLine(named(program), "9.8.7", static_cast<int>(argv.size() - 1), argv.data(), out, err);
+    captured.status = handleCommandLine(named(program), "9.8.7", static_cast<int>(argv.size() - 1), argv.data(),
+                                        platform::handleOf(fileno(out)), platform::handleOf(fileno(err)));
     captured.out = contents(out);
     captured.err = contents(err);
     return captured;
@@ -111,7 +113,7 @@ TEST(CommandLine, WriteFailureIsNotSuccess) {
     const auto result = call("flightplan-screen", {"--help"}, full);
     ASSERT_TRUE(result.status.has_value());
     EXPECT_EQ(*result.status, 1);
-    EXPECT_EQ(result.err.rfind("flightplan-screen: write error", 0), 0u) << result.err;
+    EXPECT_EQ(result.err, "flightplan-screen: write error: No space left on device\n");
 }
 
 }  // namespace
