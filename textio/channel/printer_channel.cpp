@@ -21,10 +21,7 @@ constexpr std::uint16_t noAutomaticBreak = 255;
 
 Printer& printerAt(int printer) { return printers.at(static_cast<std::size_t>(printer - 1)); }
 
-struct PrinterFaultCode {
-    platform::PrinterFault fault;
-    ErrorCode code;
-};
+using PrinterFaultCode = FaultCode<platform::PrinterFault>;
 
 constexpr std::array printerFaultCodes{
     PrinterFaultCode{platform::PrinterFault::outOfPaper, ErrorCode::outOfPaper},
@@ -33,8 +30,7 @@ constexpr std::array printerFaultCodes{
 };
 
 [[noreturn]] void raiseFault(platform::PrinterFault fault, Site site) {
-    const PrinterFaultCode* row = rowFor(printerFaultCodes, fault);
-    raiseError(row != nullptr ? row->code : ErrorCode::deviceIoError, site);
+    raiseError(codeFor(printerFaultCodes, fault, ErrorCode::deviceIoError), site);
 }
 
 void send(int printer, std::string_view bytes, Site site) {

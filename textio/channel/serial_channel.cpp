@@ -49,19 +49,12 @@ void releasePort(SerialPortState& port) {
     port = SerialPortState{};
 }
 
-struct SendCode {
-    platform::SendOutcome fault;
-    ErrorCode code;
-};
+using SendCode = FaultCode<platform::SendOutcome>;
+using OpenCode = FaultCode<platform::SerialOpenFault>;
 
 constexpr std::array sendCodes{
     SendCode{platform::SendOutcome::stalled, ErrorCode::deviceTimeout},
     SendCode{platform::SendOutcome::failed, ErrorCode::deviceIoError},
-};
-
-struct OpenCode {
-    platform::SerialOpenFault fault;
-    ErrorCode code;
 };
 
 // A port that is missing or cannot be opened is not there (68).
@@ -95,10 +88,7 @@ SerialChannel serialOpen(int port, std::string_view options, Site site) {
 
     platform::SerialOpenFault fault = platform::SerialOpenFault::none;
     const platform::Handle handle = calls->open(path, &fault);
-    if (handle == platform::Handle::none) {
-        const OpenCode* row = rowFor(openCodes, fault);
-        raiseError(row != nullptr ? row->code : ErrorCode::deviceUnavailable, site);
-    }
+    if (handle == platform::Handle::none) raiseError(codeFor(openCodes, fault, ErrorCode::deviceUnavailable), site);
     SerialPortState opened{true, *parsed, handle};
     if (!calls->configure(handle, lineSettings(*parsed))) {
         releasePort(opened);
