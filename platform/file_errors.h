@@ -21,10 +21,13 @@ enum class FileFault : std::uint8_t {
     outOfMemory,
     nameTooLong,
     interrupted,       // a signal came during the call
-    notYet,            // no reader yet, or no room just now: worth trying again
+    wouldBlock,        // takes nothing for now (no room, or a FIFO without a reader yet)
     locked,            // another writer holds the file
-    timedOut,          // nothing went, or no reader came, for the device time-out
+    timedOut,          // took nothing, or found no reader, for the device time-out
     other,
 };
+
+// The fault in words, for a message to the user.
+const char* faultText(FileFault fault) noexcept;
 
 }  // namespace flightplan::platform

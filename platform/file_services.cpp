@@ -16,7 +16,7 @@ Handle openRetrying(const FileCalls& calls, const std::string& path, bool create
         const Handle handle = calls.open(path.c_str(), create, &fault);
         if (handle != Handle::none) return handle;
         if (fault == FileFault::interrupted && pendingTermination() == 0) continue;
-        if (fault != FileFault::notYet) return handle;
+        if (fault != FileFault::wouldBlock) return handle;
         if (pendingTermination() != 0 || waited++ == deviceTimeoutTicks) {
             fault = pendingTermination() != 0 ? FileFault::interrupted : FileFault::timedOut;
             return handle;
@@ -72,7 +72,7 @@ WriteOutcome FileServices::writeAll(Handle handle, const char* bytes, std::size_
             outcome.fault = FileFault::noSpace;
             break;
         }
-        if (fault == FileFault::notYet) {
+        if (fault == FileFault::wouldBlock) {
             if (idleTicks++ == deviceTimeoutTicks) {
                 outcome.fault = FileFault::timedOut;
                 break;

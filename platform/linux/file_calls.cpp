@@ -31,7 +31,7 @@ Handle openFile(const char* path, bool create, FileFault* fault) {
     if (descriptor >= 0) return handleOf(descriptor);
     // ENXIO on a FIFO: nobody has it open for reading yet.
     const int error = errno;
-    *fault = error == ENXIO && isFifo(path) ? FileFault::notYet : faultFromErrno(error);
+    *fault = error == ENXIO && isFifo(path) ? FileFault::wouldBlock : faultFromErrno(error);
     return Handle::none;
 }
 
@@ -73,6 +73,7 @@ constexpr FileCalls realCalls{openFile, writeFile, emptyFile, typeOfFile, closeF
 const FileCalls& systemFileCalls() noexcept { return realCalls; }
 
 Handle standardOutput() noexcept { return handleOf(STDOUT_FILENO); }
+Handle standardError() noexcept { return handleOf(STDERR_FILENO); }
 
 bool FileServices::isTerminal(Handle handle) noexcept { return ::isatty(descriptorOf(handle)) == 1; }
 

@@ -35,7 +35,7 @@ constexpr std::array errnoMeanings{
     ErrnoMeaning{ENOMEM, FileFault::outOfMemory},
     ErrnoMeaning{ENAMETOOLONG, FileFault::nameTooLong},
     ErrnoMeaning{EINTR, FileFault::interrupted},
-    ErrnoMeaning{EAGAIN, FileFault::notYet},
+    ErrnoMeaning{EAGAIN, FileFault::wouldBlock},
     ErrnoMeaning{ETIMEDOUT, FileFault::timedOut},
 };
 

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/file_services.h"
+#include "platform/linux/descriptor.h"
 #include "platform/linux/key_reader.h"
 #include "platform/presenter.h"
 
@@ -44,30 +45,19 @@ bool setModes(const termios& modes) noexcept {
     return result == 0;
 }
 
-// How long a terminal that takes nothing (EAGAIN: its descriptor was left
-// non-blocking by another program) is waited for before the bytes are given up.
-constexpr int displayPatienceMs = 10000;
-
-// Whether every byte went out.
-bool writeAll(int fd, std::string_view bytes) noexcept {
-    int waitedMs = 0;
+// What kept bytes from going out, or none. Interrupted writes are retried,
+// even when the run is ending: the terminal is handed back all the same. A
+// terminal that takes nothing (its descriptor was left non-blocking by
+// another program) is waited for up to the device time-out.
+FileFault writeAll(int fd, std::string_view bytes) noexcept {
+    const FileServices files;
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-            waitedMs = 0;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitedMs < displayPatienceMs) {
-            pollfd writable{fd, POLLOUT, 0};
-            ::poll(&writable, 1, 100);
-            waitedMs += 100;
-            continue;
-        }
-        return false;  // a terminal that is gone takes nothing more
+        const WriteOutcome outcome = files.writeAll(handleOf(fd), bytes.data(), bytes.size());
+        bytes.remove_prefix(outcome.written);
+        if (outcome.fault == FileFault::interrupted) continue;
+        if (outcome.fault != FileFault::none) return outcome.fault;  // a terminal that is gone takes nothing more
     }
-    return true;
+    return FileFault::none;
 }
 
 void onStop(int) {
@@ -191,7 +181,7 @@ struct Terminal::State {
     void send(std::string_view bytes) {
         if (displayFd < 0 || bytes.empty()) return;
         // What the terminal did not take it does not show: draw it all anew next time.
-        if (!writeAll(displayFd, bytes)) presenter.resize(size.columns, size.rows);
+        if (writeAll(displayFd, bytes) != FileFault::none) presenter.resize(size.columns, size.rows);
     }
     // After a resize or a continue: true when the terminal must be drawn anew.
     bool takeRepaint() {
@@ -217,13 +207,11 @@ struct Terminal::State {
 
 void Terminal::State::writeFinalScreen(const ScreenFrame& frame) {
     if (!stdoutOpen) {
-        outputFailure = std::strerror(EBADF);
+        outputFailure = "Bad file descriptor";
         return;
     }
-    errno = 0;
-    if (!writeAll(STDOUT_FILENO, screenText(frame))) {
-        outputFailure = std::strerror(errno != 0 ? errno : EIO);
-    }
+    const FileFault fault = writeAll(STDOUT_FILENO, screenText(frame));
+    if (fault != FileFault::none) outputFailure = faultText(fault);
 }
 
 void Terminal::State::end(const ScreenFrame* frame) {

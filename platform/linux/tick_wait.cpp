@@ -9,8 +9,8 @@ namespace flightplan::platform {
 namespace {
 
 timespec oneTick() noexcept {
-    constexpr auto seconds = std::chrono::duration_cast<std::chrono::seconds>(tickLength);
-    return {static_cast<time_t>(seconds.count()), static_cast<long>((tickLength - seconds).count())};
+    constexpr auto seconds = std::chrono::duration_cast<std::chrono::seconds>(systemTick);
+    return {static_cast<time_t>(seconds.count()), static_cast<long>((systemTick - seconds).count())};
 }
 
 }  // namespace
