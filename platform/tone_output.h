@@ -39,8 +39,7 @@ ToneChoice toneChoiceFromValue(const char* value) noexcept;
 // at each tone, and plays on the first that works.
 std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, int terminalFd);
 
-// The terminal the console draws on, for the speaker and the bell: standard
-// output when it is a terminal, else the controlling terminal, else -1.
+// The terminal the console draws on, for the speaker and the bell (-1: none).
 int toneTerminal() noexcept;
 
 }  // namespace flightplan::platform

@@ -4,11 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "platform/linux/alsa_tone.h"
 #include "platform/linux/bell_tone.h"
+#include "platform/linux/display_terminal.h"
 #include "platform/linux/speaker_tone.h"
 
 namespace flightplan::platform {
@@ -95,10 +93,6 @@ std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, int terminalFd) {
     return std::make_unique<FirstThatPlays>(std::move(outputs));
 }
 
-int toneTerminal() noexcept {
-    if (isatty(STDOUT_FILENO)) return STDOUT_FILENO;
-    static const int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    return tty;
-}
+int toneTerminal() noexcept { return displayTerminal().fd; }
 
 }  // namespace flightplan::platform
