@@ -52,16 +52,16 @@ bool showsFrame(const TerminalModel& terminal, const platform::ScreenFrame& fram
 }
 
 // The terminal shows the frame's rows around its cursor (all 25 when it has
-// as many rows); returns the console row on its first row.
-int compare(const TerminalModel& terminal, const platform::ScreenFrame& frame, int step) {
+// as many rows).
+void compare(const TerminalModel& terminal, const platform::ScreenFrame& frame, int step) {
     if (!terminal.unknown().empty()) fail(step, "sequence the terminal model does not know: " + terminal.unknown());
     if (!terminal.attributesNormal()) fail(step, "attributes left changed");
     if (terminal.columns() < 40) {
         compareNarrow(terminal, step);
-        return 1;
+        return;
     }
     for (int top = 1; top <= std::max(1, frame.rows - terminal.rows() + 1); ++top)
-        if (showsFrame(terminal, frame, top)) return top;
+        if (showsFrame(terminal, frame, top)) return;
     fail(step, "the terminal does not show the console's rows around its cursor");
 }
 
@@ -129,14 +129,13 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
     }
     take(false);
     terminal.feed(presenter.update(last));
-    const int top = compare(terminal, last, -1);
+    compare(terminal, last, -1);
     terminal.feed(presenter.handBack());
     require(terminal.cursorVisible(), "cursor hidden after the hand-back");
     require(terminal.marginTop() == 1 && terminal.marginBottom() == terminal.rows(), "scroll region left set");
-    if (terminal.columns() >= 40)
-        require(terminal.cursorRow() == last.cursorRow - top + 1 &&
-                    terminal.cursorColumn() == std::min(last.cursorColumn, terminal.columns()),
-                "hand-back cursor not at the console cursor");
+    // The same picture, now with the cursor shown at the console cursor.
+    last.cursorVisible = true;
+    if (terminal.columns() >= 40) compare(terminal, last, -2);
 }
 
 }  // namespace flightplan::hardening
