@@ -82,6 +82,10 @@ struct Size {
     int count;
 };
 
+void PrintTo(const Size& size, std::ostream* out) {
+    *out << size.columns << "x" << size.rows << ", " << size.count << " waypoints";
+}
+
 class ScreenSizes : public ::testing::TestWithParam<Size> {};
 
 // Every row of the plan, heading first, in the terminal's history in order,
