@@ -6,6 +6,7 @@
 
 #include "platform/linux/alsa_tone.h"
 #include "platform/linux/bell_tone.h"
+#include "platform/linux/descriptor.h"
 #include "platform/linux/display_terminal.h"
 #include "platform/linux/speaker_tone.h"
 
@@ -79,7 +80,8 @@ ToneChoice toneChoiceFromValue(const char* value) noexcept {
     return ToneChoice::automatic;
 }
 
-std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, int terminalFd) {
+std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, Handle terminal) {
+    const int terminalFd = descriptorOf(terminal);
     std::vector<std::unique_ptr<ToneOutput>> outputs;
     constexpr ToneChoice autoOrder[] = {ToneChoice::speaker, ToneChoice::audio, ToneChoice::bell};
     if (choice == ToneChoice::automatic) {
@@ -93,6 +95,6 @@ std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, int terminalFd) {
     return std::make_unique<FirstThatPlays>(std::move(outputs));
 }
 
-int toneTerminal() noexcept { return displayTerminal().fd; }
+Handle toneTerminal() noexcept { return handleOf(displayTerminal().fd); }
 
 }  // namespace flightplan::platform
