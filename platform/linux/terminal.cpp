@@ -48,7 +48,7 @@ void keepStopBytes(std::string_view bytes) noexcept {
     const int next = 1 - shared.stopIndex;
     StopBytes& kept = shared.stop[next];
     kept.size = std::min(bytes.size(), sizeof kept.bytes);
-    std::memcpy(kept.bytes, bytes.data(), kept.size);
+    std::copy_n(bytes.begin(), kept.size, kept.bytes);
     std::atomic_signal_fence(std::memory_order_release);
     shared.stopIndex = next;
 }
