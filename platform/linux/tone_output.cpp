@@ -1,6 +1,5 @@
 #include "platform/tone_output.h"
 
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,16 +50,6 @@ private:
     ToneOutput* playing_ = nullptr;
 };
 
-struct ChoiceName {
-    std::string_view name;
-    ToneChoice choice;
-};
-
-constexpr ChoiceName choiceNames[] = {
-    {"auto", ToneChoice::automatic}, {"speaker", ToneChoice::speaker}, {"audio", ToneChoice::audio},
-    {"bell", ToneChoice::bell},      {"off", ToneChoice::off},
-};
-
 std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, int terminalFd) {
     switch (choice) {
         case ToneChoice::speaker: return makeSpeakerTone(terminalFd);
@@ -71,14 +60,6 @@ std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, int terminalFd) {
 }
 
 }  // namespace
-
-ToneChoice toneChoiceFromValue(const char* value) noexcept {
-    if (value == nullptr) return ToneChoice::automatic;
-    for (const auto& entry : choiceNames) {
-        if (entry.name == value) return entry.choice;
-    }
-    return ToneChoice::automatic;
-}
 
 std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, Handle terminal) {
     const int terminalFd = descriptorOf(terminal);
