@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include "release/run_program.h"
 
 namespace flightplan {
 namespace {
