@@ -170,9 +170,13 @@ Outcome runProgram(const Invocation& invocation) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + outcome.signal;
+    recordEnd(outcome, status);
     return outcome;
+}
+
+void recordEnd(Outcome& outcome, int waitStatus) {
+    if (WIFSIGNALED(waitStatus)) outcome.signal = WTERMSIG(waitStatus);
+    outcome.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + outcome.signal;
 }
 
 Outcome runBuilt(std::string_view name, std::string input, Environment environment, std::string workingDirectory) {

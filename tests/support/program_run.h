@@ -52,6 +52,9 @@ struct Outcome {
 
 Outcome runProgram(const Invocation& invocation);
 
+// Sets the outcome's status and signal from what waitpid reported.
+void recordEnd(Outcome& outcome, int waitStatus);
+
 // The built program `name` with `input` on standard input.
 Outcome runBuilt(std::string_view name, std::string input, Environment environment = {},
                  std::string workingDirectory = {});

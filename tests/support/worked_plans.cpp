@@ -43,6 +43,12 @@ std::string planFileBytes(const WorkedPlan& plan) {
     return bytes;
 }
 
+std::string planFileStart(const WorkedPlan& plan) {
+    std::string bytes = planFileBytes(plan);
+    const auto codeLineAt = bytes.rfind(std::string(codeLine));
+    return bytes.substr(0, codeLineAt - 2);  // without the empty line before it
+}
+
 std::string planScreenText(const WorkedPlan& plan) {
     std::string text;
     for (const auto& line : planLines(plan)) text += shownOnScreen(line) + "\n";

@@ -28,6 +28,10 @@ std::string answers(const WorkedPlan& plan);
 // The plan as a file or device gets it: code page 437, CR LF after each line.
 std::string planFileBytes(const WorkedPlan& plan);
 
+// The file's bytes up to the end of the last waypoint line: how a plan of the
+// same code with more waypoints begins.
+std::string planFileStart(const WorkedPlan& plan);
+
 // The final screen after the plan, as the screen program writes it to a
 // redirected standard output: UTF-8, trailing blanks dropped, LF line ends.
 std::string planScreenText(const WorkedPlan& plan);
