@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "support/program_run.h"
 
-namespace flightplan::testing {
+namespace flightplan::support {
 
 struct FrameRun {
     // `program` is flightplan-screen or flightplan-file; `environment` is put
@@ -20,7 +21,7 @@ struct FrameRun {
              int width = 80, int height = 25)
         : session(width, height,
                   "trap : INT; stty -a > modes.before; " + environment + " " +
-                      shellQuote(programFolder() + "/" + program) +
+                      shellQuote(builtProgram(program)) +
                       "; status=$?; stty -a > modes.after; echo $status > ended; read x; exit $status") {}
 
     // After the program has ended, with the shell still holding the terminal
@@ -85,4 +86,4 @@ inline int rowWith(const std::vector<std::string>& screen, const std::string& te
     return -1;
 }
 
-}  // namespace flightplan::testing
+}  // namespace flightplan::support

@@ -18,7 +18,7 @@
 namespace flightplan {
 namespace {
 
-using testing::TmuxSession;
+using support::TmuxSession;
 
 std::vector<std::string> expectedScreen(const ScreenModel& model, int terminalColumns, int terminalRows) {
     std::vector<std::string> rows;

@@ -6,14 +6,15 @@
 
 #include "core/star_catalogue.h"
 #include "e2e/tmux_session.h"
+#include "support/program_run.h"
 #include "platform/cp437.h"
 
 namespace flightplan {
 namespace {
 
-using testing::TmuxSession;
+using support::TmuxSession;
 
-const std::string program = testing::programFolder() + "/flightplan-screen";
+const std::string program = support::builtProgram("flightplan-screen");
 const std::string heading = "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:";
 const std::string dashes(54, '-');
 
@@ -51,7 +52,7 @@ std::string readFile(const std::string& path) {
 // Ctrl+C so that it outlives an interrupted program (an ignored SIGINT would
 // be inherited).
 std::string inTerminal(const std::string& before = "") {
-    return "trap : INT; " + before + "stty -g > before; " + testing::shellQuote(program) +
+    return "trap : INT; " + before + "stty -g > before; " + support::shellQuote(program) +
            "; echo $? > status; stty -g > after; printf MARK; exec sleep 600";
 }
 
@@ -191,10 +192,9 @@ TEST(ScreenProgram, RedirectedOutputGetsTheFinalScreen) {
 
 // Without any terminal: keys from a pipe, the final screen on standard output.
 std::string throughPipe(const std::string& input) {
-    int status = 0;
-    const auto out = testing::runCommand({"setsid", "-w", program}, &input, &status);
-    EXPECT_TRUE(WIFEXITED(status)) << input;
-    return out;
+    const auto outcome = support::runBuilt("flightplan-screen", input);
+    EXPECT_EQ(outcome.signal, 0) << input;
+    return outcome.out;
 }
 
 std::string text(const std::vector<std::string>& rows) {

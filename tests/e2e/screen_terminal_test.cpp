@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "support/program_run.h"
 
 namespace flightplan {
 namespace {
 
-using testing::TmuxSession;
+using support::TmuxSession;
 
-const std::string program = testing::programFolder() + "/flightplan-screen";
+const std::string program = support::builtProgram("flightplan-screen");
 
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -30,11 +31,11 @@ std::string readFile(const std::string& path) {
 }
 
 struct ProgramRun {
-    TmuxSession session{80, 25, "stty -g > before; " + testing::shellQuote(program) +
+    TmuxSession session{80, 25, "stty -g > before; " + support::shellQuote(program) +
                                     "; stty -g > after; printf MARK; exec sleep 600"};
     std::string tty = trimmed(session.tmux({"display-message", "-p", "-t", "t", "#{pane_tty}"}));
 
-    std::string modes() const { return trimmed(testing::runCommand({"stty", "-F", tty, "-g"})); }
+    std::string modes() const { return trimmed(support::runProgram({.argv = {"stty", "-F", tty, "-g"}}).out); }
     // Writes to the terminal behind the program's back.
     void scribble() const { std::ofstream(tty) << "\x1b[2;1HSCRIBBLE" << std::flush; }
     // The program among the shell's descendants.

@@ -35,7 +35,7 @@ std::vector<std::string> environmentFor(const Invocation& invocation) {
         std::erase_if(entries, [&](const std::string& entry) { return entry.starts_with(prefix); });
         entries.push_back(prefix + value);
     };
-    set("FLIGHTPLAN_TONE", "off");
+    if (invocation.silent) set("FLIGHTPLAN_TONE", "off");
     for (const auto& [name, value] : invocation.environment) set(name, value);
     return entries;
 }

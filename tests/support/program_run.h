@@ -25,8 +25,8 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 struct Invocation {
     std::vector<std::string> argv;  // argv[0] is the path to run, or a name looked up in PATH
     std::string input;              // standard input's bytes, then its end
-    // Set after FLIGHTPLAN_TONE=off, which every run gets unless it says otherwise.
     Environment environment;
+    bool silent = true;  // FLIGHTPLAN_TONE=off, unless `environment` sets it
     std::string workingDirectory;  // when set, the child starts there
     std::chrono::milliseconds limit = std::chrono::seconds(60);  // then the run is killed
 

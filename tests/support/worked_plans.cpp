@@ -49,6 +49,31 @@ std::string planFileStart(const WorkedPlan& plan) {
     return bytes.substr(0, codeLineAt - 2);  // without the empty line before it
 }
 
+std::string notAPlanStart(std::string_view bytes, const WorkedPlan& plan) {
+    const std::string start = planFileStart(plan);
+    if (bytes.size() <= start.size())
+        return start.starts_with(bytes) ? "" : "the bytes differ from the start of the worked plan";
+    if (!bytes.starts_with(start)) return "the bytes do not begin with the worked plan";
+    std::string_view previous = StarCatalogue::lineAt(plan.waypoints.back());
+    for (std::size_t at = start.size(); at < bytes.size();) {
+        const auto end = bytes.find("\r\n", at);
+        std::string_view line = bytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        // The last line may have been cut anywhere, between CR and LF too.
+        const bool whole = end != std::string_view::npos || line.ends_with('\r');
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        bool known = false;
+        for (int index = 0; index < StarCatalogue::size && !known; ++index) {
+            const std::string_view entry = StarCatalogue::lineAt(index);
+            known = whole ? entry == line : entry.starts_with(line);
+        }
+        if (!known) return "no catalogue line at byte " + std::to_string(at);
+        if (line == previous) return "a catalogue line repeated at byte " + std::to_string(at);
+        previous = line;
+        at = end == std::string_view::npos ? bytes.size() : end + 2;
+    }
+    return "";
+}
+
 std::string planScreenText(const WorkedPlan& plan) {
     std::string text;
     for (const auto& line : planLines(plan)) text += shownOnScreen(line) + "\n";

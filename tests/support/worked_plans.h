@@ -32,6 +32,12 @@ std::string planFileBytes(const WorkedPlan& plan);
 // same code with more waypoints begins.
 std::string planFileStart(const WorkedPlan& plan);
 
+// Why `bytes` are not the start of a plan of the worked plan's code with any
+// number of waypoints, or "" when they are: the worked plan's first lines,
+// then whole catalogue lines, none the same as the one before it, and at most
+// the start of one more.
+std::string notAPlanStart(std::string_view bytes, const WorkedPlan& plan);
+
 // The final screen after the plan, as the screen program writes it to a
 // redirected standard output: UTF-8, trailing blanks dropped, LF line ends.
 std::string planScreenText(const WorkedPlan& plan);
