@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "core/star_catalogue.h"
-#include "recording_target.h"
+#include "support/recording_target.h"
 
 namespace flightplan {
 namespace {
 
-using fakes::RecordingTarget;
+using support::RecordingTarget;
 
 // The catalogue indices of the waypoint lines a plan writes.
 std::vector<int> waypointIndices(float code, float count) {

@@ -6,7 +6,7 @@
 
 #include "platform/file_services.h"
 
-namespace flightplan::testing {
+namespace flightplan::support {
 
 struct FileCallScript {
     int calls = 0;
@@ -62,4 +62,4 @@ inline const platform::FileCalls& scriptedFileCalls() {
     return calls;
 }
 
-}  // namespace flightplan::testing
+}  // namespace flightplan::support
