@@ -39,7 +39,7 @@ struct FakeSystem {
         ++calls;
         const int decision = decisions->byte();
         if (decision < 200) return 0;
-        return errors[(decision - 200) % std::size(errors)];
+        return errors[static_cast<std::size_t>(decision - 200) % std::size(errors)];
     }
     File console;  // standard output, apart from every path
     File& fileOf(int handle) {
@@ -77,7 +77,7 @@ const platform::FileCalls fakeCalls{
         ++fake.calls;
         if (decision >= 200 && decision < 210) size /= 2;  // a short write
         if (decision >= 210) {
-            errno = errors[(decision - 210) % std::size(errors)];
+            errno = errors[static_cast<std::size_t>(decision - 210) % std::size(errors)];
             return -1;
         }
         fake.fileOf(handle).bytes.append(static_cast<const char*>(bytes), size);

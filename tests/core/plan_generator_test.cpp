@@ -74,7 +74,7 @@ TEST(PlanGenerator, NumberOfWaypointLines) {
 
 TEST(PlanGenerator, NoRepeatsAndNeverSolFirst) {
     for (int code = -32768; code <= 32767; code += 97) {
-        const auto indices = waypointIndices(static_cast<float>(code) + 0.25f * (code % 4), 40);
+        const auto indices = waypointIndices(static_cast<float>(code) + 0.25f * static_cast<float>(code % 4), 40);
         ASSERT_EQ(indices.size(), 40u);
         ASSERT_NE(indices.front(), 0) << code;
         for (std::size_t i = 0; i < indices.size(); ++i) {

@@ -35,7 +35,7 @@ struct ProgramRun {
                                     "; stty -g > after; printf MARK; exec sleep 600"};
     std::string tty = trimmed(session.tmux({"display-message", "-p", "-t", "t", "#{pane_tty}"}));
 
-    std::string modes() const { return trimmed(support::runProgram({.argv = {"stty", "-F", tty, "-g"}}).out); }
+    std::string modes() const { return trimmed(support::runCommand({"stty", "-F", tty, "-g"}).out); }
     // Writes to the terminal behind the program's back.
     void scribble() const { std::ofstream(tty) << "\x1b[2;1HSCRIBBLE" << std::flush; }
     // The program among the shell's descendants.

@@ -150,7 +150,7 @@ const DeviceFault deviceFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceFaultTest, ::testing::ValuesIn(deviceFaults),
-                         [](const auto& info) { return nameOf(info.param); });
+                         [](const auto& instance) { return nameOf(instance.param); });
 
 }  // namespace
 }  // namespace flightplan

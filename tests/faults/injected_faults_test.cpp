@@ -217,7 +217,7 @@ const Fault faults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, InjectedFault, ::testing::ValuesIn(faults),
-                         [](const auto& info) { return nameOf(info.param); });
+                         [](const auto& instance) { return nameOf(instance.param); });
 
 // The terminal is handed back as found after a failure, on a real terminal.
 class FaultOnTerminal : public ::testing::TestWithParam<Fault> {};
@@ -249,7 +249,7 @@ const Fault terminalFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, FaultOnTerminal, ::testing::ValuesIn(terminalFaults),
-                         [](const auto& info) { return nameOf(info.param); });
+                         [](const auto& instance) { return nameOf(instance.param); });
 
 }  // namespace
 }  // namespace flightplan

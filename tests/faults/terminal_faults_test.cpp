@@ -57,7 +57,7 @@ const TerminalFault terminalFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, TerminalFaultTest, ::testing::ValuesIn(terminalFaults),
-                         [](const auto& info) { return nameOf(info.param); });
+                         [](const auto& instance) { return nameOf(instance.param); });
 
 // The rows a terminal shows after taking these bytes, trailing blanks removed.
 std::vector<std::string> rowsShown(const std::string& bytes) {

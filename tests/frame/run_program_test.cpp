@@ -48,7 +48,7 @@ struct Frame {
 
     RunOutcome runWith(std::function<void(RunContext&)> sequence) {
         body = std::move(sequence);
-        const Program program{"test", [](RunContext& run) { current->body(run); },
+        const Program program{"test", [](RunContext& context) { current->body(context); },
                               hasFiles ? closeFiles : nullptr};
         return runProgram(run, program);
     }

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, Corpus,
                                            Target{"number", checkNumber},
                                            Target{"output_file", checkOutputFile},
                                            Target{"serial_options", checkSerialOptions}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace flightplan::hardening

@@ -17,11 +17,7 @@ namespace fs = std::filesystem;
 using support::Invocation;
 using support::Outcome;
 
-Outcome shell(const std::string& command) {
-    Invocation invocation;
-    invocation.argv = {"/bin/sh", "-c", command};
-    return support::runProgram(invocation);
-}
+Outcome shell(const std::string& command) { return support::runCommand({"/bin/sh", "-c", command}); }
 
 std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 

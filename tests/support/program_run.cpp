@@ -179,6 +179,12 @@ void recordEnd(Outcome& outcome, int waitStatus) {
     outcome.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + outcome.signal;
 }
 
+Outcome runCommand(std::vector<std::string> argv) {
+    Invocation invocation;
+    invocation.argv = std::move(argv);
+    return runProgram(invocation);
+}
+
 Outcome runBuilt(std::string_view name, std::string input, Environment environment, std::string workingDirectory) {
     Invocation invocation;
     invocation.argv = {builtProgram(name)};

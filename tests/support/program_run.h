@@ -55,6 +55,9 @@ Outcome runProgram(const Invocation& invocation);
 // Sets the outcome's status and signal from what waitpid reported.
 void recordEnd(Outcome& outcome, int waitStatus);
 
+// `argv` with nothing on standard input.
+Outcome runCommand(std::vector<std::string> argv);
+
 // The built program `name` with `input` on standard input.
 Outcome runBuilt(std::string_view name, std::string input, Environment environment = {},
                  std::string workingDirectory = {});
