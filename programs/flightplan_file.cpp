@@ -15,7 +15,7 @@ namespace {
 using namespace flightplan;
 
 constexpr FileNumber planFile = 1;
-constexpr std::uint16_t recordLength = 128;
+constexpr std::uint16_t recordLength = 128;  // the open passes a record length; an output channel ignores it
 
 // One channel list for the run: the main sequence writes through it, the end
 // sequence closes it, also after an error report or a signal.
