@@ -61,6 +61,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
         ::dup2(out, 1);
     }
     ::dup2(err, 2);
+    ::close_range(3, ~0u, 0);  // nothing of the test's own, such as a FIFO it holds open
     if (invocation.fileSizeLimit) {
         const rlimit size{*invocation.fileSizeLimit, *invocation.fileSizeLimit};
         if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(126);
