@@ -1,8 +1,6 @@
 #pragma once
 // A program run in tmux between two readings of the terminal's modes, with
 // the exit status of the program itself.
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -10,6 +8,7 @@
 
 #include "e2e/tmux_session.h"
 #include "support/program_run.h"
+#include "support/temp_folder.h"
 
 namespace flightplan::support {
 
@@ -49,10 +48,7 @@ struct FrameRun {
         return end;
     }
 
-    std::string file(const std::string& name) const {
-        std::ifstream in(session.folder() + "/" + name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string file(const std::string& name) const { return contentsOf(session.folder() + "/" + name); }
 
     // Waits for the "? " of an input statement whose prompt, or the line
     // above it, holds `prompt`.

@@ -10,6 +10,7 @@
 
 #include "e2e/tmux_session.h"
 #include "support/program_run.h"
+#include "support/temp_folder.h"
 
 namespace flightplan {
 namespace {
@@ -21,13 +22,6 @@ const std::string program = support::builtProgram("flightplan-screen");
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 struct ProgramRun {
@@ -44,8 +38,8 @@ struct ProgramRun {
         while (!pending.empty()) {
             const std::string pid = pending.back();
             pending.pop_back();
-            if (trimmed(readFile("/proc/" + pid + "/comm")) == "flightplan-scre") return std::stoi(pid);
-            std::istringstream children(readFile("/proc/" + pid + "/task/" + pid + "/children"));
+            if (trimmed(support::contentsOf("/proc/" + pid + "/comm")) == "flightplan-scre") return std::stoi(pid);
+            std::istringstream children(support::contentsOf("/proc/" + pid + "/task/" + pid + "/children"));
             for (std::string child; children >> child;) pending.push_back(child);
         }
         return 0;
@@ -65,7 +59,7 @@ struct ProgramRun {
         session.type("1");
         session.press("Enter");
         ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
-        EXPECT_EQ(readFile(session.folder() + "/after"), readFile(session.folder() + "/before"));
+        EXPECT_EQ(support::contentsOf(session.folder() + "/after"), support::contentsOf(session.folder() + "/before"));
     }
 };
 
@@ -85,7 +79,7 @@ TEST(ScreenTerminal, ResizeRepaints) {
 TEST(ScreenTerminal, StopHandsTheTerminalBackAndContinueTakesItAgain) {
     ProgramRun run;
     ASSERT_TRUE(run.atPrompt()) << run.session.dump();
-    const std::string before = trimmed(readFile(run.session.folder() + "/before"));
+    const std::string before = trimmed(support::contentsOf(run.session.folder() + "/before"));
     const std::string raw = run.modes();
     EXPECT_NE(raw, before);
     const pid_t pid = run.programPid();
