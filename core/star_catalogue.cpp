@@ -2,10 +2,8 @@
 
 namespace flightplan {
 
-namespace {
-
 // Name from column 1, x right-aligned to column 25, comma in 26, y from 27.
-constexpr std::array<std::string_view, StarCatalogue::size> catalogueLines = {
+const std::array<std::string_view, StarCatalogue::size> StarCatalogue::lines = {
     "Sol                     0,0",
     "Tau Ceti                0,0",
     "Lalande 21185           0,0",
@@ -75,9 +73,5 @@ constexpr std::array<std::string_view, StarCatalogue::size> catalogueLines = {
     "Laedgre                 2,-2",
     "Vefaol                  2,-2",
 };
-
-}  // namespace
-
-std::string_view StarCatalogue::lineAt(int index) { return catalogueLines.at(static_cast<std::size_t>(index)); }
 
 }  // namespace flightplan

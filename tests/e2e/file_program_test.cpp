@@ -305,5 +305,21 @@ TEST_F(FileProgram, ASignalEndsTheRunWithEveryByteWrittenSoFar) {
     EXPECT_EQ(plan, expectedPlan(1, 16777215, plan.size()));
 }
 
+// "CONS:" into a pipe gathers its bytes like a file: a signal still leaves
+// the reader an exact start of the plan, and nothing of the plan comes after
+// the final screen that follows it.
+TEST_F(FileProgram, ASignalLeavesTheConsoleReaderAnExactStartOfThePlan) {
+    FileRun request;
+    request.input = "CONS:\n1\n16777215\n";
+    request.terminateAfterMs = 300;
+    const auto result = run(request);
+    EXPECT_EQ(result.status, 128 + SIGTERM);
+    const std::string plan = expectedPlan(1, 16777215, result.out.size());
+    std::size_t same = 0;
+    while (same < plan.size() && result.out[same] == plan[same]) ++same;
+    EXPECT_GT(same, 0u) << "the plan did not reach the reader";
+    EXPECT_EQ(result.out.find("\r\n", same), std::string::npos) << "plan bytes after the final screen";
+}
+
 }  // namespace
 }  // namespace flightplan::testing

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/signals.h"
+
 namespace flightplan {
 
 namespace {
@@ -36,6 +38,11 @@ ErrorCode codeForFault(platform::FileFault fault, bool diskFile) noexcept {
         if (entry.fault == fault) return diskFile ? entry.onDisk : entry.onDevice;
     }
     return ErrorCode::accessDenied;
+}
+
+void raiseFileFault(platform::FileFault fault, bool diskFile, Site site) {
+    if (fault == FileFault::interrupted) platform::throwIfInterrupted();
+    raiseError(codeForFault(fault, diskFile), site);
 }
 
 }  // namespace flightplan

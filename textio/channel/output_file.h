@@ -9,6 +9,7 @@
 // run-time error code; nothing is ever asked of the user.
 #include <cstdint>
 #include <list>
+#include <span>
 #include <string_view>
 
 #include "platform/file_services.h"
@@ -25,12 +26,13 @@ using OpenChannels = std::list<FileChannel>;
 
 class OutputFile {
 public:
-    // `screen` is where "SCRN:" writes (the console); `console` is the file
-    // descriptor "CONS:" writes to (standard output), unless it is a terminal:
-    // then that is where the console is shown, and "CONS:" writes through it.
+    // `screen` is where "SCRN:" writes (the console); `standardOutput` is the
+    // file descriptor "CONS:" writes to, unless it is a terminal and there is
+    // a screen: then that is where the console is shown, and "CONS:" writes
+    // through it.
     explicit OutputFile(OutputTarget* screen = nullptr,
                         const platform::FileServices& files = platform::FileServices{},
-                        int console = 1);
+                        int standardOutput = 1);
     // Writes out and closes whatever is still open, failures ignored.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -44,9 +46,13 @@ public:
     void writeText(FileNumber number, std::string_view text, Site site = std::source_location::current());
     void writeNumber(FileNumber number, float value, Site site = std::source_location::current());
     void endLine(FileNumber number, Site site = std::source_location::current());
+    // Each line as writeText and endLine at `site`, with one lookup of the
+    // channel for all of them.
+    void writeLines(FileNumber number, std::span<const std::string_view> lines,
+                    Site site = std::source_location::current());
 
-    // Writes out the bytes disk files still hold. A failure is raised as the
-    // write that first failed to reach the file would have raised it, with
+    // Writes out the bytes channels still hold. A failure is raised as the
+    // write that first failed to reach the system would have raised it, with
     // that write's call site.
     void writeOut(Site site = std::source_location::current());
 
@@ -60,17 +66,13 @@ public:
     bool isOpen(FileNumber number) const noexcept;
 
 private:
-    void bind(FileChannel& channel, std::string_view typed, std::string_view upper, Site site);
-    FileChannel* find(FileNumber number) noexcept;
     FileChannel& channel(FileNumber number, Site site);
-    static bool gather(FileChannel& channel, std::string_view bytes, Site site) noexcept;
-    void send(FileChannel& channel, std::string_view bytes, Site site);
     void closeFirst(Site site);
 
     OpenChannels channels_;
     OutputTarget* screen_;
     platform::FileServices files_;
-    int console_;
+    int standardOutput_;
 };
 
 }  // namespace flightplan
