@@ -61,11 +61,14 @@ void PlanGenerator::writeWaypoints(OutputTarget& target, float count) {
         checkPendingError(site);
     };
     while (!(values.waypointNumber > values.waypointLimit)) {
+        // The index as a whole number, stored as a single as well.
+        std::uint32_t drawn;
         do {
-            values.drawnIndex = static_cast<float>(random.nextBelow(StarCatalogue::size));
+            drawn = random.nextBelow(StarCatalogue::size);
+            values.drawnIndex = static_cast<float>(drawn);
             check();
         } while (values.drawnIndex == values.previousIndex);
-        batch[gathered++] = StarCatalogue::lineAt(static_cast<int>(values.drawnIndex));
+        batch[gathered++] = StarCatalogue::lines[drawn];
         if (checked) check();
         values.previousIndex = values.drawnIndex;
         if (gathered == batch.size()) send();

@@ -202,7 +202,7 @@ TEST_F(OutputFileTest, ConsoleIsBufferedOffATerminalAndWrittenThroughOnOne) {
 // too long for it.
 TEST_F(OutputFileTest, LinesWrittenTogetherKeepTheirBytesAndTheirSite) {
     const auto path = folder / "lines";
-    const std::string longLine(70 * 1024, 'L');
+    const std::string longLine(2 * WriteBuffer::capacity, 'L');
     std::vector<std::string_view> lines;
     std::string expected = "head";
     for (int i = 0; i < 5000; ++i) {

@@ -15,7 +15,7 @@ namespace flightplan {
 
 class WriteBuffer {
 public:
-    static constexpr std::size_t capacity = 64 * 1024;
+    static constexpr std::size_t capacity = 128 * 1024;  // as cat writes
     static constexpr std::size_t maxWrites = 8 * 1024;
 
     WriteBuffer();
