@@ -1,4 +1,4 @@
-#include "platform/file_errors.h"
+#include "platform/linux/file_errors.h"
 
 #include <array>
 #include <cerrno>
@@ -35,6 +35,7 @@ constexpr std::array errnoMeanings{
     ErrnoMeaning{ENOMEM, FileFault::outOfMemory},
     ErrnoMeaning{ENAMETOOLONG, FileFault::nameTooLong},
     ErrnoMeaning{EINTR, FileFault::interrupted},
+    ErrnoMeaning{EAGAIN, FileFault::wouldBlock},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/signals.h"
+#include "platform/linux/descriptor.h"
 #include "platform/linux/speaker_tone.h"
 #include "tone/fake_tone.h"
 
@@ -20,6 +21,8 @@ using testing::FakeOutput;
 using Log = std::vector<std::string>;
 
 TEST(BeepTone, PitchLengthAndWaitAreThePcTimerFigures) {
+    EXPECT_EQ(platform::systemTick, 54'925'401ns);  // 65536 / 1,193,182 Hz
+    EXPECT_EQ(beepTone.length, 247'164us);          // 144 * 2048 / 1,193,182 Hz
     EXPECT_NEAR(beepTone.frequencyHz(), 799.7, 0.05);
     EXPECT_NEAR(std::chrono::duration<double>(beepTone.length).count(), 0.24717, 0.00001);
     EXPECT_GE(beepDuration, 440ms);
@@ -47,7 +50,7 @@ TEST(Beep, EndWaitsForATonePlayingAndLetsTheOutputFinish) {
     ToneService tone(clock, output);
     tone.beep();
     tone.stopTone();
-    EXPECT_EQ(output.log, (Log{"play 1492 at 0", "finish at 466866"}));
+    EXPECT_EQ(output.log, (Log{"play 1492 at 0", "finish at 466865"}));
     tone.stopTone();  // nothing left to wait for
     EXPECT_EQ(output.log.size(), 2u);
 }
@@ -130,7 +133,7 @@ TEST(ToneChoice, ReadFromTheVariable) {
 // play nothing.
 TEST(ToneChoice, OutputsThatCannotPlayRefuse) {
     for (const ToneChoice choice : {ToneChoice::off, ToneChoice::speaker, ToneChoice::bell}) {
-        const auto output = makeToneOutput(choice, -1);
+        const auto output = makeToneOutput(choice, platform::Handle::none);
         EXPECT_FALSE(output->play(Tone{1492, std::chrono::milliseconds{247}}));
         output->finish();
     }
@@ -145,8 +148,8 @@ TEST(SpeakerTone, TheIoctlTakesMillisecondsAboveTheDivisor) {
 TEST(ToneChoice, OnAPseudoTerminalTheBellRings) {
     int master = -1, slave = -1;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    EXPECT_FALSE(makeToneOutput(ToneChoice::speaker, slave)->play(Tone{1492, std::chrono::milliseconds{247}}));
-    EXPECT_TRUE(makeToneOutput(ToneChoice::bell, slave)->play(Tone{1492, std::chrono::milliseconds{247}}));
+    EXPECT_FALSE(makeToneOutput(ToneChoice::speaker, platform::handleOf(slave))->play(Tone{1492, std::chrono::milliseconds{247}}));
+    EXPECT_TRUE(makeToneOutput(ToneChoice::bell, platform::handleOf(slave))->play(Tone{1492, std::chrono::milliseconds{247}}));
     char byte = 0;
     ASSERT_EQ(read(master, &byte, 1), 1);
     EXPECT_EQ(byte, '\a');

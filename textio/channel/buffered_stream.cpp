@@ -10,7 +10,7 @@ struct BufferedStream::Outcome {
     Site site;
 };
 
-BufferedStream::BufferedStream(const platform::FileServices& files, int handle, Codes codes, Buffering buffering)
+BufferedStream::BufferedStream(const platform::FileServices& files, platform::Handle handle, Codes codes, Buffering buffering)
     : files_(files),
       handle_(handle),
       codes_(codes),

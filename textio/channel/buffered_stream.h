@@ -22,7 +22,7 @@ public:
     enum class Codes : bool { device, disk };  // which column of the fault codes
     enum class Buffering : bool { none, gathered };
 
-    BufferedStream(const platform::FileServices& files, int handle, Codes codes, Buffering buffering);
+    BufferedStream(const platform::FileServices& files, platform::Handle handle, Codes codes, Buffering buffering);
 
     void write(std::string_view bytes, Site site);
     void endLine(Site site) { write(fileLineEnd, site); }
@@ -42,7 +42,7 @@ private:
     void makeRoom(Site site);
 
     platform::FileServices files_;
-    int handle_;
+    platform::Handle handle_;
     Codes codes_;
     std::unique_ptr<WriteBuffer> buffer_;  // none: every write goes straight through
 };

@@ -7,7 +7,7 @@ namespace flightplan {
 
 class CharacterDevice : public BufferedStream {
 public:
-    CharacterDevice(const platform::FileServices& files, int handle)
+    CharacterDevice(const platform::FileServices& files, platform::Handle handle)
         : BufferedStream(files, handle, Codes::device, Buffering::none) {}
 
     void close(Site site) { closeHandle(site); }

@@ -7,7 +7,7 @@ namespace flightplan {
 
 class DiskFile : public BufferedStream {
 public:
-    DiskFile(const platform::FileServices& files, int handle)
+    DiskFile(const platform::FileServices& files, platform::Handle handle)
         : BufferedStream(files, handle, Codes::disk, Buffering::gathered) {}
 
     void close(Site site) { closeHandle(site); }

@@ -24,7 +24,7 @@ namespace {
 struct Binding {
     OutputTarget* screen;
     const platform::FileServices& files;
-    int standardOutput;
+    platform::Handle standardOutput;
     int unit;
     std::string_view options;  // the bytes after the colon
     Site site;
@@ -109,7 +109,7 @@ void endLineOf(Kind& kind, Site site) {
 
 }  // namespace
 
-OutputFile::OutputFile(OutputTarget* screen, const platform::FileServices& files, int standardOutput)
+OutputFile::OutputFile(OutputTarget* screen, const platform::FileServices& files, platform::Handle standardOutput)
     : screen_(screen), files_(files), standardOutput_(standardOutput) {}
 
 OutputFile::~OutputFile() { closeAllQuietly(); }

@@ -26,13 +26,12 @@ using OpenChannels = std::list<FileChannel>;
 
 class OutputFile {
 public:
-    // `screen` is where "SCRN:" writes (the console); `standardOutput` is the
-    // file descriptor "CONS:" writes to, unless it is a terminal and there is
-    // a screen: then that is where the console is shown, and "CONS:" writes
-    // through it.
+    // `screen` is where "SCRN:" writes (the console); `standardOutput` is
+    // where "CONS:" writes, unless it is a terminal and there is a screen:
+    // then that is where the console is shown, and "CONS:" writes through it.
     explicit OutputFile(OutputTarget* screen = nullptr,
                         const platform::FileServices& files = platform::FileServices{},
-                        int standardOutput = 1);
+                        platform::Handle standardOutput = platform::standardOutput());
     // Writes out and closes whatever is still open, failures ignored.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -72,7 +71,7 @@ private:
     OpenChannels channels_;
     OutputTarget* screen_;
     platform::FileServices files_;
-    int standardOutput_;
+    platform::Handle standardOutput_;
 };
 
 }  // namespace flightplan

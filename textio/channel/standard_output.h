@@ -10,7 +10,7 @@ namespace flightplan {
 
 class StandardOutput : public BufferedStream {
 public:
-    StandardOutput(const platform::FileServices& files, int handle)
+    StandardOutput(const platform::FileServices& files, platform::Handle handle)
         : BufferedStream(files, handle, Codes::device,
                          platform::FileServices::isTerminal(handle) ? Buffering::none : Buffering::gathered) {}
 
