@@ -16,6 +16,7 @@ program=$build/programs/flightplan-file
 count=${COUNT:-16777215}
 runs=${RUNS:-5}
 [ -x "$program" ] || { echo "no $program: run scripts/build first" >&2; exit 1; }
+"$root/scripts/deps" hyperfine time
 for tool in hyperfine python3 /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }
 done

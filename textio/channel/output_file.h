@@ -4,7 +4,8 @@
 // asked ("NULL:", "KYBD:", "SCRN:", "CONS:", "LPT1:".."LPT3:", "COM1:".."COM4:"),
 // or to a path: a character device, FIFO or socket is written through; a disk
 // file is created or emptied and gathers its bytes in a buffer of its own,
-// written out in order before anything could show that it was held back.
+// written out in order before anything could show that it was held back, as
+// "CONS:" does with standard output when that is no terminal.
 // Line ends are CR LF; nothing is written at close. Every failure raises its
 // run-time error code; nothing is ever asked of the user.
 #include <cstdint>
