@@ -3,6 +3,8 @@
 namespace flightplan {
 
 // Name from column 1, x right-aligned to column 25, comma in 26, y from 27.
+// One line each, the degree sign's escape split off the digits after it.
+// clang-format off
 const std::array<std::string_view, StarCatalogue::size> StarCatalogue::lines = {
     "Sol                     0,0",
     "Tau Ceti                0,0",
@@ -73,5 +75,6 @@ const std::array<std::string_view, StarCatalogue::size> StarCatalogue::lines = {
     "Laedgre                 2,-2",
     "Vefaol                  2,-2",
 };
+// clang-format on
 
 }  // namespace flightplan
