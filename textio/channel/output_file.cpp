@@ -134,6 +134,15 @@ FileChannel& OutputFile::channel(FileNumber number, Site site) {
     raiseError(ErrorCode::fileNotOpen, site);
 }
 
+FileChannel& OutputFile::writing(FileNumber number, Site site) {
+    FileChannel& found = channel(number, site);
+    if (std::holds_alternative<StandardOutput>(found.kind) && lastOnStandardOutput_ != &found) {
+        if (lastOnStandardOutput_ != nullptr) std::get<StandardOutput>(lastOnStandardOutput_->kind).writeOut(site);
+        lastOnStandardOutput_ = &found;
+    }
+    return found;
+}
+
 void OutputFile::openForOutput(std::string_view name, FileNumber number, std::uint16_t, Site site) {
     const std::string_view typed = name.substr(0, maxNameLength);
     const std::string upper = upperCased(typed);
@@ -162,19 +171,19 @@ void OutputFile::openForOutput(std::string_view name, FileNumber number, std::ui
 }
 
 void OutputFile::writeText(FileNumber number, std::string_view text, Site site) {
-    FileChannel& found = channel(number, site);
+    FileChannel& found = writing(number, site);
     if (text.empty()) return;
     std::visit([&](auto& kind) { kind.write(text, site); }, found.kind);
 }
 
 void OutputFile::writeNumber(FileNumber number, float value, Site site) {
-    FileChannel& found = channel(number, site);
+    FileChannel& found = writing(number, site);
     const auto text = formatSingle(value, site);
     std::visit([&](auto& kind) { kind.write(text.view(), site); }, found.kind);
 }
 
 void OutputFile::endLine(FileNumber number, Site site) {
-    std::visit([&](auto& kind) { endLineOf(kind, site); }, channel(number, site).kind);
+    std::visit([&](auto& kind) { endLineOf(kind, site); }, writing(number, site).kind);
 }
 
 void OutputFile::writeLines(FileNumber number, std::span<const std::string_view> lines, Site site) {
@@ -189,7 +198,7 @@ void OutputFile::writeLines(FileNumber number, std::span<const std::string_view>
                 }
             }
         },
-        channel(number, site).kind);
+        writing(number, site).kind);
 }
 
 void OutputFile::writeOut(Site site) {
@@ -206,6 +215,7 @@ void OutputFile::writeOut(Site site) {
 void OutputFile::closeFirst(Site site) {
     OpenChannels closing;
     closing.splice(closing.begin(), channels_, channels_.begin());
+    if (lastOnStandardOutput_ == &closing.front()) lastOnStandardOutput_ = nullptr;
     std::visit([&](auto& kind) { kind.close(site); }, closing.front().kind);
 }
 

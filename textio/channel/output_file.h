@@ -67,12 +67,16 @@ public:
 
 private:
     FileChannel& channel(FileNumber number, Site site);
+    // The channel about to be written; on standard output, what another
+    // channel there still holds goes out first, so the bytes keep their order.
+    FileChannel& writing(FileNumber number, Site site);
     void closeFirst(Site site);
 
     OpenChannels channels_;
     OutputTarget* screen_;
     platform::FileServices files_;
     platform::Handle standardOutput_;
+    FileChannel* lastOnStandardOutput_ = nullptr;
 };
 
 }  // namespace flightplan
