@@ -2,6 +2,7 @@
 
 #include "core/plan_texts.h"
 #include "core/star_catalogue.h"
+#include "textio/number/stored_single.h"
 
 namespace flightplan {
 
@@ -14,13 +15,13 @@ void PlanGenerator::writePlan(OutputTarget& target, float code, float count) {
     writeLine(target, texts::planHeading);
     writeLine(target, texts::planRule);
 
-    values_.waypointLimit = count;
+    values_.waypointLimit = asSingle(count);
     values_.waypointStep = 1;
     values_.waypointNumber = 1;
     checkPendingError();
     while (!(values_.waypointNumber > values_.waypointLimit)) {
         writeWaypoint(target);
-        const float next = values_.waypointStep + values_.waypointNumber;
+        const float next = asSingle(values_.waypointStep + values_.waypointNumber);
         // From 2^24 on the single counter cannot grow: stop rather than loop forever.
         if (next == values_.waypointNumber) break;
         values_.waypointNumber = next;
@@ -42,7 +43,7 @@ void PlanGenerator::writeLine(OutputTarget& target, std::string_view text) {
 void PlanGenerator::drawIndex() {
     do {
         const double fraction = random_.nextFraction();
-        values_.drawnIndex = static_cast<float>(RandomSource::roundDown(68.0 * fraction));
+        values_.drawnIndex = asSingle(static_cast<float>(RandomSource::roundDown(68.0 * fraction)));
         checkPendingError();
     } while (values_.drawnIndex == values_.previousIndex);
 }

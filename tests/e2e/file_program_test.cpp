@@ -294,6 +294,21 @@ TEST_F(FileProgram, TheWaypointLinesAreThoseOfTheScreenProgram) {
     }
 }
 
+// A single counter cannot pass 2^24 (2^24 + 1 rounds back to it), so every
+// count from there on gives 2^24 waypoint lines and ends, on every processor.
+// The time limit makes a counter that never stops fail instead of hang.
+TEST_F(FileProgram, CountsPast2To24EndAfter16777216Waypoints) {
+    const std::string program = shellQuote(programFolder() + "/flightplan-file");
+    for (const std::string count : {"16777218", "1E9"}) {
+        SCOPED_TRACE("count " + count);
+        const std::string script = "cd " + shellQuote(folder.string()) + " && printf 'BIG.TXT\\n1\\n" + count +
+                                   "\\n' | FLIGHTPLAN_TONE=off timeout 300 " + program +
+                                   " >/dev/null; echo $? $(wc -l < BIG.TXT); rm -f BIG.TXT";
+        // Two heading lines, the waypoints, the empty line and the code line.
+        ASSERT_EQ(runCommand({"sh", "-c", script}), "0 " + std::to_string(2 + 16777216 + 2) + "\n");
+    }
+}
+
 TEST_F(FileProgram, ASignalEndsTheRunWithEveryByteWrittenSoFar) {
     FileRun request;
     request.input = "BIG.TXT\n1\n16777215\n";

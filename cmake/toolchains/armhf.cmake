@@ -1,0 +1,5 @@
+# 32-bit Arm with hardware floating point.
+set(FLIGHTPLAN_TRIPLE arm-linux-gnueabihf)
+set(CMAKE_SYSTEM_PROCESSOR armv7l)
+set(FLIGHTPLAN_QEMU qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
