@@ -1,5 +1,6 @@
 // What flightplan-screen does with its terminal beyond drawing: a resize
-// repaints, a stop hands the terminal back, a continue takes it again.
+// repaints, a stop hands the terminal back (the shell goes on below the
+// console's cursor), a continue takes it again.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -9,32 +10,30 @@
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "support/program_run.h"
+#include "support/temp_folder.h"
 
 namespace flightplan {
 namespace {
 
-using testing::TmuxSession;
+using support::TmuxSession;
 
-const std::string program = testing::programFolder() + "/flightplan-screen";
+const std::string program = support::builtProgram("flightplan-screen");
 
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct ProgramRun {
-    TmuxSession session{80, 25, "stty -g > before; " + testing::shellQuote(program) +
-                                    "; stty -g > after; printf MARK; exec sleep 600"};
+    explicit ProgramRun(const std::string& command = "stty -g > before; " + support::shellQuote(program) +
+                                                     "; stty -g > after; printf MARK; exec sleep 600")
+        : session(80, 25, command) {}
+
+    TmuxSession session;
     std::string tty = trimmed(session.tmux({"display-message", "-p", "-t", "t", "#{pane_tty}"}));
 
-    std::string modes() const { return trimmed(testing::runCommand({"stty", "-F", tty, "-g"})); }
+    std::string modes() const { return trimmed(support::runCommand({"stty", "-F", tty, "-g"}).out); }
     // Writes to the terminal behind the program's back.
     void scribble() const { std::ofstream(tty) << "\x1b[2;1HSCRIBBLE" << std::flush; }
     // The program among the shell's descendants.
@@ -43,8 +42,8 @@ struct ProgramRun {
         while (!pending.empty()) {
             const std::string pid = pending.back();
             pending.pop_back();
-            if (trimmed(readFile("/proc/" + pid + "/comm")) == "flightplan-scre") return std::stoi(pid);
-            std::istringstream children(readFile("/proc/" + pid + "/task/" + pid + "/children"));
+            if (trimmed(support::contentsOf("/proc/" + pid + "/comm")) == "flightplan-scre") return std::stoi(pid);
+            std::istringstream children(support::contentsOf("/proc/" + pid + "/task/" + pid + "/children"));
             for (std::string child; children >> child;) pending.push_back(child);
         }
         return 0;
@@ -64,7 +63,7 @@ struct ProgramRun {
         session.type("1");
         session.press("Enter");
         ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
-        EXPECT_EQ(readFile(session.folder() + "/after"), readFile(session.folder() + "/before"));
+        EXPECT_EQ(support::contentsOf(session.folder() + "/after"), support::contentsOf(session.folder() + "/before"));
     }
 };
 
@@ -84,7 +83,7 @@ TEST(ScreenTerminal, ResizeRepaints) {
 TEST(ScreenTerminal, StopHandsTheTerminalBackAndContinueTakesItAgain) {
     ProgramRun run;
     ASSERT_TRUE(run.atPrompt()) << run.session.dump();
-    const std::string before = trimmed(readFile(run.session.folder() + "/before"));
+    const std::string before = trimmed(support::contentsOf(run.session.folder() + "/before"));
     const std::string raw = run.modes();
     EXPECT_NE(raw, before);
     const pid_t pid = run.programPid();
@@ -105,6 +104,40 @@ TEST(ScreenTerminal, StopHandsTheTerminalBackAndContinueTakesItAgain) {
     ASSERT_TRUE(run.session.waitFor([&](const auto&) { return !run.hasScribble(); })) << run.session.dump();
     EXPECT_EQ(run.modes(), raw);
     run.finish();
+}
+
+// Stopped from a shell with job control: the shell's notice and prompt come
+// where the exit would leave them, below the dialogue, which stays; fg takes
+// the terminal again and the run goes on.
+TEST(ScreenTerminal, AStopLeavesTheShellBelowTheDialogueAndFgGoesOn) {
+    ProgramRun run("PS1='$ ' exec bash --norc --noprofile -i");
+    ASSERT_TRUE(run.session.waitFor([](const auto& rows) { return rows[0] == "$"; })) << run.session.dump();
+    run.session.type("cd " + support::shellQuote(support::programFolder()) + "; clear; ./flightplan-screen");
+    run.session.press("Enter");
+    ASSERT_TRUE(run.atPrompt()) << run.session.dump();
+    const auto dialogue = run.session.screen();
+    const pid_t pid = run.programPid();
+    ASSERT_GT(pid, 0);
+
+    ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+    ASSERT_TRUE(run.session.waitFor([](const auto& rows) { return rows[5] == "$"; })) << run.session.dump();
+    const auto stopped = run.session.screen();
+    EXPECT_EQ(std::vector<std::string>(stopped.begin(), stopped.begin() + 4),
+              std::vector<std::string>(dialogue.begin(), dialogue.begin() + 4))
+        << run.session.dump();
+    EXPECT_NE(stopped[4].find("Stopped"), std::string::npos) << run.session.dump();
+
+    run.session.type("fg");
+    run.session.press("Enter");
+    ASSERT_TRUE(run.session.waitFor([&](const auto& rows) { return rows == dialogue; })) << run.session.dump();
+    EXPECT_EQ(run.session.cursor().row, 4);
+    EXPECT_EQ(run.session.cursor().column, 3);
+    for (const char* answer : {"1", "1"}) {
+        run.session.type(answer);
+        run.session.press("Enter");
+    }
+    ASSERT_TRUE(run.session.waitFor([](const auto& rows) { return rows[6] == "$"; })) << run.session.dump();
+    EXPECT_EQ(run.session.screen()[5], std::string(54, '-'));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace flightplan::testing {
+namespace flightplan::support {
 
 struct PaneCursor {
     int row = 0;  // 1-based
@@ -35,9 +35,14 @@ public:
     void type(std::string_view text);
     // Presses keys by tmux name: "Enter", "Escape", "Left", "BSpace", "C-c".
     void press(std::string_view keyName);
+    // Gives the terminal a new size.
+    void resize(int width, int height);
 
     // The screen's rows, trailing blanks removed, always `height` rows.
     std::vector<std::string> screen() const;
+    // The rows scrolled off the top (up to 5000), then the screen's rows;
+    // trailing blanks removed.
+    std::vector<std::string> history() const;
     PaneCursor cursor() const;
     bool finished() const;
     std::optional<int> exitStatus() const;
@@ -60,15 +65,7 @@ private:
     int height_;
 };
 
-// Runs a program with arguments, no shell; its standard output. Standard
-// input is /dev/null unless `input` is given.
-std::string runCommand(const std::vector<std::string>& argv, const std::string* input = nullptr,
-                       int* status = nullptr);
-
 // Single-quoted for /bin/sh.
 std::string shellQuote(std::string_view text);
 
-// The folder of the built programs.
-std::string programFolder();
-
-}  // namespace flightplan::testing
+}  // namespace flightplan::support
