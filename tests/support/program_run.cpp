@@ -63,7 +63,9 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     ::dup2(err, 2);
     ::close_range(3, ~0u, 0);  // nothing of the test's own, such as a FIFO it holds open
     if (invocation.fileSizeLimit) {
-        const rlimit size{*invocation.fileSizeLimit, *invocation.fileSizeLimit};
+        // rlim_t has 32 bits on 32-bit systems; the tests' limits are small.
+        const auto limit = static_cast<rlim_t>(*invocation.fileSizeLimit);
+        const rlimit size{limit, limit};
         if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(126);
     }
     if (invocation.asNobody && ::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
