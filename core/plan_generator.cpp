@@ -5,6 +5,7 @@
 
 #include "core/plan_texts.h"
 #include "core/star_catalogue.h"
+#include "textio/number/stored_single.h"
 
 namespace flightplan {
 
@@ -38,7 +39,7 @@ void PlanGenerator::writePlan(OutputTarget& target, float code, float count) {
 // once: a fault is raised only after the lines drawn before it have reached
 // the target.
 void PlanGenerator::writeWaypoints(OutputTarget& target, float count) {
-    values_.waypointLimit = count;
+    values_.waypointLimit = asSingle(count);
     values_.waypointStep = 1;
     values_.waypointNumber = 1;
     checkPendingError();
@@ -65,14 +66,14 @@ void PlanGenerator::writeWaypoints(OutputTarget& target, float count) {
         std::uint32_t drawn;
         do {
             drawn = random.nextBelow(StarCatalogue::size);
-            values.drawnIndex = static_cast<float>(drawn);
+            values.drawnIndex = asSingle(static_cast<float>(drawn));
             check();
         } while (values.drawnIndex == values.previousIndex);
         batch[gathered++] = StarCatalogue::lines[drawn];
         if (checked) check();
         values.previousIndex = values.drawnIndex;
         if (gathered == batch.size()) send();
-        const float next = values.waypointStep + values.waypointNumber;
+        const float next = asSingle(values.waypointStep + values.waypointNumber);
         // From 2^24 on the single counter cannot grow: stop rather than loop forever.
         if (next == values.waypointNumber) break;
         values.waypointNumber = next;

@@ -175,6 +175,17 @@ int openCommon(const char* path, int flags, mode_t mode, int dirfd, bool at) {
     return fd;
 }
 
+// On 32-bit systems off_t is narrower than off64_t: each call goes on to its
+// own real function, so a length of 2 GiB or more is never cut.
+template <typename Length>
+int truncateCommon(int (*real)(int, Length), int fd, Length length) {
+    if (fdCounts(fd) && decide(Call::ftruncate, "ftruncate") == Verdict::fail) {
+        errno = config.error;
+        return -1;
+    }
+    return real(fd, length);
+}
+
 mode_t modeArgument(int flags, va_list args) {
     if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) return static_cast<mode_t>(va_arg(args, int));
     return 0;
@@ -243,13 +254,12 @@ ssize_t write(int fd, const void* bytes, size_t size) {
 
 int ftruncate(int fd, off_t length) {
     static const auto realFtruncate = next<int (*)(int, off_t)>("ftruncate");
-    if (fdCounts(fd) && decide(Call::ftruncate, "ftruncate") == Verdict::fail) {
-        errno = config.error;
-        return -1;
-    }
-    return realFtruncate(fd, length);
+    return truncateCommon(realFtruncate, fd, length);
 }
-int ftruncate64(int fd, off_t length) { return ftruncate(fd, length); }
+int ftruncate64(int fd, off64_t length) {
+    static const auto realFtruncate64 = next<int (*)(int, off64_t)>("ftruncate64");
+    return truncateCommon(realFtruncate64, fd, length);
+}
 
 int close(int fd) {
     static const auto realClose = next<int (*)(int)>("close");

@@ -319,6 +319,25 @@ TEST_F(FileProgram, TheWaypointLinesAreThoseOfTheScreenProgram) {
     }
 }
 
+// A single counter cannot pass 2^24 (2^24 + 1 rounds back to it), so every
+// count from there on gives 2^24 waypoint lines and ends, on every processor.
+// The time limit makes a counter that never stops fail instead of hang.
+TEST_F(FileProgram, CountsPast2To24EndAfter16777216Waypoints) {
+    for (const std::string count : {"16777218", "1E9"}) {
+        SCOPED_TRACE("count " + count);
+        Invocation request;
+        request.input = "BIG.TXT\n1\n" + count + "\n";
+        request.limit = std::chrono::seconds(300);
+        const auto result = run(request);
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.status, 0) << result.out;
+        // Two heading lines, the waypoints, the empty line and the code line.
+        const auto lines = runCommand({"sh", "-c", "wc -l < \"$0\"", path("BIG.TXT").string()});
+        EXPECT_EQ(lines.out, std::to_string(2 + 16777216 + 2) + "\n");
+        fs::remove(path("BIG.TXT"));
+    }
+}
+
 TEST_F(FileProgram, ASignalEndsTheRunWithEveryByteWrittenSoFar) {
     Invocation request;
     request.input = "BIG.TXT\n" + std::string(code1234count5.code) + "\n16777215\n";

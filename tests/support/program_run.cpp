@@ -79,7 +79,9 @@ bool dropPermissionOverride() {
     ::close_range(3, ~0u, 0);  // nothing of the test's own, such as a FIFO it holds open
     if (invocation.noStandardOutput) ::close(1);
     if (invocation.fileSizeLimit) {
-        const rlimit size{*invocation.fileSizeLimit, *invocation.fileSizeLimit};
+        // rlim_t has 32 bits on 32-bit systems; the tests' limits are small.
+        const auto limit = static_cast<rlim_t>(*invocation.fileSizeLimit);
+        const rlimit size{limit, limit};
         if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(126);
     }
     if (invocation.permissionsBind && ::getuid() == 0 && !dropPermissionOverride()) ::_exit(126);

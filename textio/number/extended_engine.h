@@ -8,12 +8,14 @@
 
 namespace flightplan::engine {
 
-// Whether `long double` is the x86 80-bit format, the hardware engine's type.
+// Whether `long double` is the x86 80-bit format, the hardware engine's type
+// (a macro as well, for the code that only compiles where it is).
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && (defined(__i386__) || defined(__x86_64__))
-inline constexpr bool nativeExtended = true;
+#define FLIGHTPLAN_NATIVE_EXTENDED 1
 #else
-inline constexpr bool nativeExtended = false;
+#define FLIGHTPLAN_NATIVE_EXTENDED 0
 #endif
+inline constexpr bool nativeExtended = FLIGHTPLAN_NATIVE_EXTENDED;
 
 // Sign set, exponent all ones, the two top significand bits set.
 inline constexpr Extended defaultNaN{0xC000000000000000u, 0xFFFF};

@@ -2,15 +2,15 @@
 // format stored the same way as Extended. Exceptions stay masked; overflow
 // shows as an infinity in the result. Elsewhere this engine does not exist
 // and its operations are the software ones.
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 
 #include "textio/number/extended_engine.h"
+#include "textio/number/stored_single.h"
 
 namespace flightplan::engine::hardware {
 
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && (defined(__i386__) || defined(__x86_64__))  // nativeExtended
+#if FLIGHTPLAN_NATIVE_EXTENDED
 
 namespace {
 
@@ -52,7 +52,7 @@ Extended fromSingle(float value) { return extended(static_cast<long double>(valu
 
 SingleConversion toSingle(const Extended& value) {
     const long double x = native(value);
-    const float single = static_cast<float>(x);
+    const float single = asSingle(static_cast<float>(x));
     return {single, std::isinf(single) && std::isfinite(x)};
 }
 
