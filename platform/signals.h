@@ -1,5 +1,7 @@
 #pragma once
-// Signals that end a run (SIGINT, SIGTERM, SIGHUP) only leave a note here; the
+// Signals that end a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGVTALRM, SIGPROF, the real-time ones and every other signal whose
+// default ends the process, except the faults) only leave a note here; the
 // run ends at the next point where a service looks at the note, so files are
 // closed and the terminal restored before the signal's own action is taken.
 // SIGPIPE and SIGXFSZ are ignored: the failing write reports them instead.
