@@ -154,7 +154,10 @@ std::string Presenter::handBack() const {
     appendNumber(out, row);
     out += ';';
     appendNumber(out, column);
-    out += "H\x1b[?25h";
+    out += 'H';
+    // The shell's prompt starts on a fresh row, not after the report.
+    if (column > 1) out += "\r\n";
+    out += "\x1b[?25h";
     return out;
 }
 

@@ -22,7 +22,8 @@ public:
     // The last frame again.
     std::string repaint();
     // After the last frame: scroll region and attributes reset, cursor shown
-    // at the console cursor.
+    // at the console cursor, or at the start of the next row when the
+    // console's cursor stands after text.
     std::string handBack() const;
 
 private:

@@ -49,6 +49,8 @@ public:
     int consoleColumns() const noexcept;
     // Whether a terminal shows the console at all.
     bool hasDisplay() const noexcept;
+    // Whether standard error goes to the terminal that shows the console.
+    bool showsStandardError() const noexcept;
 
     void show(const ScreenFrame& frame) override;
     void finish(const ScreenFrame& frame) override;

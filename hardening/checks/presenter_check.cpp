@@ -109,8 +109,12 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
     terminal.feed(presenter.handBack());
     require(terminal.cursorVisible(), "cursor hidden after the hand-back");
     require(terminal.marginTop() == 1 && terminal.marginBottom() == terminal.rows(), "scroll region left set");
-    require(terminal.cursorRow() == std::clamp(last.cursorRow, 1, terminal.rows()) &&
-                terminal.cursorColumn() == std::clamp(last.cursorColumn, 1, terminal.columns()),
+    // At the console cursor, or at the start of the next row when that
+    // stands after text.
+    const int row = std::clamp(last.cursorRow, 1, terminal.rows());
+    const bool afterText = std::clamp(last.cursorColumn, 1, terminal.columns()) > 1;
+    require(terminal.cursorRow() == (afterText ? std::min(row + 1, terminal.rows()) : row) &&
+                terminal.cursorColumn() == (afterText ? 1 : std::clamp(last.cursorColumn, 1, terminal.columns())),
             "hand-back cursor not at the console cursor");
 }
 

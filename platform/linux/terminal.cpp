@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -138,6 +139,13 @@ termios rawModesFrom(termios modes) {
     return modes;
 }
 
+// Two descriptors open on the same terminal device.
+bool sameTerminal(int a, int b) {
+    struct stat first {}, second {};
+    return ::isatty(a) && ::isatty(b) && ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 &&
+           first.st_rdev == second.st_rdev;
+}
+
 bool isBlank(Cell cell) { return cell.character == 0x20 || cell.character == 0x00; }
 
 // Rows 1 to the last one holding anything, trailing blanks removed, UTF-8.
@@ -164,6 +172,7 @@ struct Terminal::State {
     int displayFd = -1;
     bool ownsDisplayFd = false;
     bool stdoutIsDisplay = false;
+    bool showsStandardError = false;
     Size size;
     int consoleColumns = 80;
     Presenter presenter{80, 25};
@@ -230,6 +239,7 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
         s.ownsDisplayFd = s.displayFd >= 0;
     }
     if (s.displayFd >= 0) {
+        s.showsStandardError = sameTerminal(STDERR_FILENO, s.displayFd);
         s.size = terminalSize(s.displayFd).value_or(Size{});
         s.consoleColumns = s.size.columns >= 80 ? 80 : 40;
         s.presenter = Presenter(s.size.columns, s.size.rows);
@@ -267,6 +277,8 @@ Terminal::~Terminal() {
 int Terminal::consoleColumns() const noexcept { return state_->consoleColumns; }
 
 bool Terminal::hasDisplay() const noexcept { return state_->displayFd >= 0; }
+
+bool Terminal::showsStandardError() const noexcept { return state_->showsStandardError; }
 
 void Terminal::show(const ScreenFrame& frame) {
     State& s = *state_;

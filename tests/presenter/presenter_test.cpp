@@ -40,13 +40,18 @@ TEST(Presenter, WindowScrollIsSentAsScroll) {
     EXPECT_LT(bytes.size(), 60u) << "a scroll is not a redraw: " << bytes;
 }
 
-TEST(Presenter, HandBackResetsAndShowsCursorAtConsoleCursor) {
+// After text the terminal gets a line end, so that the shell's prompt starts
+// on a row of its own; at the start of a row it needs none.
+TEST(Presenter, HandBackResetsAndShowsCursorOnAFreshRow) {
     ScreenModel model(80);
     model.clear();
     model.write("abc");
     Presenter presenter(80, 25);
     presenter.update(model.takeFrame(true));
-    EXPECT_EQ(presenter.handBack(), "\x1b[r\x1b[0m\x1b[1;4H\x1b[?25h");
+    EXPECT_EQ(presenter.handBack(), "\x1b[r\x1b[0m\x1b[1;4H\r\n\x1b[?25h");
+    model.endLine();
+    presenter.update(model.takeFrame(true));
+    EXPECT_EQ(presenter.handBack(), "\x1b[r\x1b[0m\x1b[2;1H\x1b[?25h");
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ struct RunOutcome {
     int status = 0;               // the exit status
     int signal = 0;               // a signal that ended the run, or 0
     std::string internalFailure;  // a failure that is no run-time error
+    std::string report;           // the run-time error report shown, or empty
 };
 
 // Program start, the main sequence, the report of a run-time error and the
