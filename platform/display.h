@@ -22,6 +22,9 @@ struct ScreenFrame {
     bool cursorVisible = false;
     bool cleared = false;  // the screen was cleared since the last frame
     int scrolls = 0;       // window scrolls (rows 1 to rows-1) since the last frame, after any clear
+    // The rows those scrolls moved out of the window, oldest first: `scrolls`
+    // rows of `columns` cells.
+    std::span<const Cell> scrolledOut;
 };
 
 class Display {

@@ -20,6 +20,7 @@ enum class FileFault : std::uint8_t {
     noDevice,
     outOfMemory,
     nameTooLong,
+    unusableName,      // the system's charset for names has no form for it
     interrupted,       // a signal asked the run to end during the call
     other,
 };

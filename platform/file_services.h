@@ -45,7 +45,8 @@ class FileServices {
 public:
     explicit FileServices(const FileCalls& calls = systemFileCalls()) noexcept : calls_(&calls) {}
 
-    // Opens `path` (UTF-8) for writing: an existing file without creating it,
+    // Opens `path` (UTF-8, named on the file system in the locale's charset)
+    // for writing: an existing file without creating it,
     // otherwise a new one (0666 less the umask). A regular file is emptied.
     // An open never reports fileNotFound: a missing name on create is a path
     // not found.

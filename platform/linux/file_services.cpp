@@ -1,10 +1,12 @@
 #include "platform/file_services.h"
 
 #include <cerrno>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/linux/charset.h"
 #include "platform/signals.h"
 
 namespace flightplan::platform {
@@ -33,11 +35,25 @@ int openRetrying(const FileCalls& calls, const char* path, int flags, mode_t mod
 
 OpenedFile failed(FileFault fault) noexcept { return OpenedFile{-1, HandleKind::diskFile, fault}; }
 
+// The name in the locale's charset, as the file system and other programs
+// take names; a name with a character that charset lacks is none: it would
+// name another file.
+std::optional<std::string> inLocaleCharset(const std::string& utf8) {
+    static const std::string charset = localeCharset();
+    if (charset.empty()) return utf8;
+    auto converted = CharsetConverter(charset, "UTF-8").convert(utf8, "?");
+    if (!converted.whole) return std::nullopt;
+    return std::move(converted.text);
+}
+
 }  // namespace
 
 const FileCalls& systemFileCalls() noexcept { return realCalls; }
 
-OpenedFile FileServices::openForWriting(const std::string& path) const {
+OpenedFile FileServices::openForWriting(const std::string& utf8Path) const {
+    const auto local = inLocaleCharset(utf8Path);
+    if (!local) return failed(FileFault::unusableName);
+    const std::string& path = *local;
     int handle = openRetrying(*calls_, path.c_str(), writeFlags, 0);
     if (handle < 0) {
         const FileFault fault = faultFromErrno(errno);

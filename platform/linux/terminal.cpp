@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -15,7 +16,10 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/line_display.h"
+#include "platform/linux/charset.h"
 #include "platform/linux/key_reader.h"
+#include "platform/linux/terminal_type.h"
 #include "platform/presenter.h"
 
 namespace flightplan::platform {
@@ -146,6 +150,13 @@ bool sameTerminal(int a, int b) {
            first.st_rdev == second.st_rdev;
 }
 
+// Whether keys typed on the display show there without the program's help.
+bool echoesOnDisplay(int displayFd) {
+    termios modes{};
+    return sameTerminal(STDIN_FILENO, displayFd) && ::tcgetattr(STDIN_FILENO, &modes) == 0 &&
+           (modes.c_lflag & ECHO) != 0;
+}
+
 bool isBlank(Cell cell) { return cell.character == 0x20 || cell.character == 0x00; }
 
 // Rows 1 to the last one holding anything, trailing blanks removed, UTF-8.
@@ -176,15 +187,23 @@ struct Terminal::State {
     Size size;
     int consoleColumns = 80;
     Presenter presenter{80, 25};
+    std::optional<LineDisplay> lines;  // a terminal without cursor control
     std::optional<KeyReader> keys;
     std::vector<OldHandler> oldHandlers;
+    std::unique_ptr<CharsetConverter> toCharset;  // none: the terminal takes UTF-8
     std::vector<Cell> lastCells;
     ScreenFrame last;
     bool seenFrame = false;
     bool finished = false;
 
+    // UTF-8 text in the locale's charset; a glyph it lacks shows as "?".
+    std::string encoded(std::string_view utf8) {
+        return toCharset ? toCharset->convert(utf8, "?").text : std::string(utf8);
+    }
     void send(std::string_view bytes) {
         if (displayFd < 0 || bytes.empty()) return;
+        const std::string converted = toCharset ? encoded(bytes) : std::string();
+        if (toCharset) bytes = converted;
         // What the terminal did not take it does not show: draw it all anew next time.
         if (!writeAll(displayFd, bytes)) presenter.resize(size.columns, size.rows);
     }
@@ -197,12 +216,13 @@ struct Terminal::State {
         return true;
     }
     void repaintIfAsked() {
-        if (takeRepaint()) send(presenter.repaint());
+        if (!lines && takeRepaint()) send(presenter.repaint());
     }
     void remember(const ScreenFrame& frame) {
         lastCells.assign(frame.cells.begin(), frame.cells.end());
         last = frame;
         last.cells = lastCells;
+        last.scrolledOut = {};
         seenFrame = true;
     }
     // frame: the last one, or null when nothing was ever shown.
@@ -212,7 +232,9 @@ struct Terminal::State {
 void Terminal::State::end(const ScreenFrame* frame) {
     if (finished) return;
     finished = true;
-    if (frame && displayFd >= 0) {
+    if (frame && displayFd >= 0 && lines) {
+        send(lines->finish(*frame));
+    } else if (frame && displayFd >= 0) {
         std::string bytes = presenter.update(*frame);  // before handBack, which starts from it
         bytes += presenter.handBack();
         send(bytes);
@@ -223,7 +245,7 @@ void Terminal::State::end(const ScreenFrame* frame) {
     }
     for (const auto& old : oldHandlers) sigaction(old.signal, &old.action, nullptr);
     oldHandlers.clear();
-    if (frame && !stdoutIsDisplay) writeAll(STDOUT_FILENO, screenText(*frame));
+    if (frame && !stdoutIsDisplay) writeAll(STDOUT_FILENO, encoded(screenText(*frame)));
     if (ownsDisplayFd) ::close(displayFd);
     displayFd = -1;
     shared.displayFd = -1;
@@ -244,10 +266,14 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
         s.consoleColumns = s.size.columns >= 80 ? 80 : 40;
         s.presenter = Presenter(s.size.columns, s.size.rows);
     }
-    shared.displayFd = s.displayFd;
+    const bool lineMode = s.displayFd >= 0 && lacksCursorControl(std::getenv("TERM"));
+    if (lineMode) s.lines.emplace(echoesOnDisplay(s.displayFd));
+    // A stop sends nothing to a terminal without cursor control.
+    shared.displayFd = lineMode ? -1 : s.displayFd;
     shared.repaint = 0;
 
-    if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &shared.saved) == 0) {
+    // There keys come as lines, with the terminal's own line editing.
+    if (!lineMode && ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &shared.saved) == 0) {
         shared.keysFd = STDIN_FILENO;
         shared.rawModes = rawModesFrom(shared.saved);
         // Keys typed ahead stay: they are the first keys of the first line.
@@ -257,6 +283,10 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
     const auto mode = shared.raw ? KeyDecoder::Mode::terminal : KeyDecoder::Mode::stream;
     s.oldHandlers = installHandlers();
     s.keys.emplace(STDIN_FILENO, mode, [&s] { s.repaintIfAsked(); });
+    if (const std::string charset = localeCharset(); !charset.empty()) {
+        s.toCharset = std::make_unique<CharsetConverter>(charset, "UTF-8");
+        s.keys->decodeFrom(charset);
+    }
 }
 
 Terminal::~Terminal() {
@@ -285,6 +315,10 @@ void Terminal::show(const ScreenFrame& frame) {
     if (s.finished) return;
     s.remember(frame);
     if (s.displayFd < 0) return;
+    if (s.lines) {
+        s.send(s.lines->update(frame));
+        return;
+    }
     s.takeRepaint();
     s.send(s.presenter.update(frame));
 }
@@ -296,8 +330,15 @@ void Terminal::finish(const ScreenFrame& frame) {
 }
 
 Key Terminal::nextKey() {
-    state_->repaintIfAsked();
-    return state_->keys->nextKey();
+    State& s = *state_;
+    if (!s.lines) {
+        s.repaintIfAsked();
+        return s.keys->nextKey();
+    }
+    s.send(s.lines->awaitKey());
+    const Key key = s.keys->nextKey();
+    if (key.kind == KeyKind::enter) s.send(s.lines->lineEntered(!s.keys->ended()));
+    return key;
 }
 
 }  // namespace flightplan::platform

@@ -27,6 +27,7 @@ constexpr std::array faultCodes{
     FaultCodes{FileFault::noDevice, ErrorCode::deviceUnavailable, ErrorCode::deviceUnavailable},
     FaultCodes{FileFault::outOfMemory, ErrorCode::outOfMemory, ErrorCode::outOfMemory},
     FaultCodes{FileFault::nameTooLong, ErrorCode::badFileName, ErrorCode::badFileName},
+    FaultCodes{FileFault::unusableName, ErrorCode::badFileName, ErrorCode::badFileName},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The console's screen as data: 25 rows of cells, the text window of rows 1
 // to 24, the cursor and the pending wrap, and what the display has not yet
-// been told (a clear, the window scrolls).
+// been told (a clear, the window scrolls and the rows they moved out).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +48,8 @@ private:
     bool wrapPending_ = false;
     bool cleared_ = false;
     int scrolls_ = 0;
+    std::vector<platform::Cell> scrolledOut_;  // since the last frame was taken
+    std::vector<platform::Cell> takenOut_;     // the last frame's, while it is in use
 };
 
 }  // namespace flightplan
