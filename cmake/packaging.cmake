@@ -3,30 +3,46 @@
 
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 
-# Manual pages carry the version; they are installed compressed, as Debian
-# expects (-n keeps the archive free of names and times, so builds repeat).
+# Manual pages are installed as they are read in place (man -l), compressed
+# as Debian expects (-n keeps the archive free of names and times, so builds
+# repeat). Their footer names the version: it must be the project's.
 set(man_pages flightplan-screen flightplan-file)
 set(man_outputs "")
 foreach(page ${man_pages})
   set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1)
-  set(configured ${PROJECT_BINARY_DIR}/docs/man/${page}.1)
-  configure_file(${source} ${configured} @ONLY)
+  set(compressed ${PROJECT_BINARY_DIR}/docs/man/${page}.1.gz)
+  file(STRINGS ${source} title REGEX "^\\.TH ")
+  if(NOT title MATCHES "\"flightplan ${PROJECT_VERSION}\"")
+    message(FATAL_ERROR "docs/man/${page}.1 does not name version ${PROJECT_VERSION} in its .TH line: ${title}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   add_custom_command(
-    OUTPUT ${configured}.gz
-    COMMAND ${GZIP_EXECUTABLE} -9nkf ${configured}
-    DEPENDS ${configured}
+    OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/docs/man
+    COMMAND ${GZIP_EXECUTABLE} -9nc ${source} > ${compressed}
+    DEPENDS ${source}
     COMMENT "Compressing manual page ${page}.1"
     VERBATIM)
-  list(APPEND man_outputs ${configured}.gz)
+  list(APPEND man_outputs ${compressed})
 endforeach()
 add_custom_target(manual_pages ALL DEPENDS ${man_outputs})
 install(FILES ${man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The README goes with everything it links to (its picture, the user guides,
+# the manual pages' sources), at the same relative paths, so that every link
+# of the installed copy leads somewhere.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-if(EXISTS ${PROJECT_SOURCE_DIR}/docs/screen.png)
-  # The README shows it under this relative path.
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/screen.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
-endif()
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+# A link is "](target)"; brackets would group list items in CMake, so each
+# "](" becomes a mark first. Links with a scheme or an anchor stay out.
+string(REPLACE "](" "<link>" readme "${readme}")
+string(REGEX MATCHALL "<link>[^):# \n]+\\)" readme_links "${readme}")
+foreach(link ${readme_links})
+  string(REGEX REPLACE "^<link>(.*)\\)$" "\\1" target "${link}")
+  get_filename_component(folder ${target} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${target} DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder})
+endforeach()
 
 set(FLIGHTPLAN_PACKAGE_CONTACT "flightplan maintainers <flightplan@localhost>"
     CACHE STRING "Maintainer field of the Debian package")
