@@ -1,6 +1,5 @@
 #include "platform/tone_output.h"
 
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,6 +8,7 @@
 
 #include "platform/linux/alsa_tone.h"
 #include "platform/linux/bell_tone.h"
+#include "platform/linux/descriptor.h"
 #include "platform/linux/speaker_tone.h"
 
 namespace flightplan::platform {
@@ -52,16 +52,6 @@ private:
     ToneOutput* playing_ = nullptr;
 };
 
-struct ChoiceName {
-    std::string_view name;
-    ToneChoice choice;
-};
-
-constexpr ChoiceName choiceNames[] = {
-    {"auto", ToneChoice::automatic}, {"speaker", ToneChoice::speaker}, {"audio", ToneChoice::audio},
-    {"bell", ToneChoice::bell},      {"off", ToneChoice::off},
-};
-
 std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, int terminalFd) {
     switch (choice) {
         case ToneChoice::speaker: return makeSpeakerTone(terminalFd);
@@ -73,15 +63,8 @@ std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, int terminalFd) {
 
 }  // namespace
 
-ToneChoice toneChoiceFromValue(const char* value) noexcept {
-    if (value == nullptr) return ToneChoice::automatic;
-    for (const auto& entry : choiceNames) {
-        if (entry.name == value) return entry.choice;
-    }
-    return ToneChoice::automatic;
-}
-
-std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, int terminalFd) {
+std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, Handle terminal) {
+    const int terminalFd = descriptorOf(terminal);
     std::vector<std::unique_ptr<ToneOutput>> outputs;
     constexpr ToneChoice autoOrder[] = {ToneChoice::speaker, ToneChoice::audio, ToneChoice::bell};
     if (choice == ToneChoice::automatic) {
@@ -95,10 +78,10 @@ std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, int terminalFd) {
     return std::make_unique<FirstThatPlays>(std::move(outputs));
 }
 
-int toneTerminal() noexcept {
-    if (isatty(STDOUT_FILENO)) return STDOUT_FILENO;
+Handle toneTerminal() noexcept {
+    if (isatty(STDOUT_FILENO)) return handleOf(STDOUT_FILENO);
     static const int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    return tty;
+    return handleOf(tty);
 }
 
 }  // namespace flightplan::platform
