@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 
 #include <langinfo.h>
-#include <locale.h>
 
 namespace flightplan::platform {
 
@@ -24,10 +24,13 @@ std::size_t utf8Length(unsigned char lead) {
 }  // namespace
 
 std::string localeCharset() {
-    const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    if (locale == static_cast<locale_t>(nullptr)) return {};
-    std::string name = ::nl_langinfo_l(CODESET, locale);
-    ::freelocale(locale);
+    // Asked of the environment's locale and put back: nothing else in the
+    // programs depends on the locale. (newlocale would do without the global
+    // change, but keeps memory of LOCPATH that it never frees.)
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    if (std::setlocale(LC_CTYPE, "") == nullptr) return {};
+    std::string name = ::nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, previous.c_str());
     if (std::find(std::begin(keptAsUtf8), std::end(keptAsUtf8), name) != std::end(keptAsUtf8)) return {};
     if (!CharsetConverter(name, "UTF-8").valid()) return {};
     return name;
