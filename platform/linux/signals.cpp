@@ -48,6 +48,7 @@ void installSignalHandlers() noexcept {
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
         if (!ignoredAtStart(signal)) setHandler(signal, noteTermination);
     }
+    // The failing write reports these instead.
     for (const int signal : {SIGPIPE, SIGXFSZ}) setHandler(signal, SIG_IGN);
 }
 
