@@ -49,17 +49,17 @@ std::string LineDisplay::update(const ScreenFrame& frame) {
         typing_ = false;
     }
     const auto rowCells = static_cast<std::size_t>(frame.columns);
-    const int scrolledOut = std::min(frame.scrolls, static_cast<int>(frame.scrolledOut.size() / rowCells));
+    const int scrolledOff = std::min(frame.scrolls, static_cast<int>(frame.scrolledOff.size() / rowCells));
     columns_ = frame.columns;
-    for (int row = 0; row < scrolledOut; ++row) {
+    for (int row = 0; row < scrolledOff; ++row) {
         if (written_ > 0) {
             --written_;
             continue;
         }
-        endRow(out, frame.scrolledOut.data() + static_cast<std::size_t>(row) * rowCells);
+        endRow(out, frame.scrolledOff.data() + static_cast<std::size_t>(row) * rowCells);
     }
     // Scrolls beyond the rows recorded: those rows are lost to every display.
-    written_ = std::max(0, written_ - (frame.scrolls - scrolledOut));
+    written_ = std::max(0, written_ - (frame.scrolls - scrolledOff));
     for (int row = written_ + 1; row < frame.cursorRow; ++row) {
         endRow(out, frame.cells.data() + static_cast<std::size_t>(row - 1) * rowCells);
         written_ = row;

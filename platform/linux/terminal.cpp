@@ -1,5 +1,7 @@
 #include "platform/terminal.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include "platform/line_display.h"
 #include "platform/linux/charset.h"
 #include "platform/linux/descriptor.h"
+#include "platform/linux/display_terminal.h"
 #include "platform/linux/key_reader.h"
 #include "platform/linux/terminal_type.h"
 #include "platform/presenter.h"
@@ -27,6 +29,13 @@
 namespace flightplan::platform {
 
 namespace {
+
+// What a stop sends before the process stops: the hand-back of the frame
+// last shown, so the shell goes on where it would after the exit.
+struct StopBytes {
+    char bytes[256];
+    std::size_t size = 0;
+};
 
 // What the signal handlers need; there is one terminal per process.
 struct SignalShared {
@@ -36,11 +45,20 @@ struct SignalShared {
     int displayFd = -1;
     termios saved{};
     termios rawModes{};
+    // Two, so that a stop never finds the one it sends half written.
+    StopBytes stop[2];
+    volatile std::sig_atomic_t stopIndex = 0;
 };
 SignalShared shared;
 
-// Scroll region, attributes, cursor shown: enough to leave a stopped program.
-constexpr char stopSequence[] = "\x1b[r\x1b[0m\x1b[?25h";
+void keepStopBytes(std::string_view bytes) noexcept {
+    const int next = 1 - shared.stopIndex;
+    StopBytes& kept = shared.stop[next];
+    kept.size = std::min(bytes.size(), sizeof kept.bytes);
+    std::copy_n(bytes.begin(), kept.size, kept.bytes);
+    std::atomic_signal_fence(std::memory_order_release);
+    shared.stopIndex = next;
+}
 
 bool setModes(const termios& modes) noexcept {
     int result;
@@ -77,7 +95,9 @@ bool writeAll(int fd, std::string_view bytes) noexcept {
 
 void onStop(int) {
     const int savedErrno = errno;
-    if (shared.displayFd >= 0) writeAll(shared.displayFd, {stopSequence, sizeof stopSequence - 1});
+    std::atomic_signal_fence(std::memory_order_acquire);
+    const StopBytes& handBack = shared.stop[shared.stopIndex];
+    if (shared.displayFd >= 0) writeAll(shared.displayFd, {handBack.bytes, handBack.size});
     if (shared.raw) setModes(shared.saved);
     std::signal(SIGTSTP, SIG_DFL);
     sigset_t set;
@@ -183,7 +203,6 @@ std::string screenText(const ScreenFrame& frame) {
 
 struct Terminal::State {
     int displayFd = -1;
-    bool ownsDisplayFd = false;
     bool stdoutIsDisplay = false;
     bool showsStandardError = false;
     Size size;
@@ -193,9 +212,6 @@ struct Terminal::State {
     std::optional<KeyReader> keys;
     std::vector<OldHandler> oldHandlers;
     std::unique_ptr<CharsetConverter> toCharset;  // none: the terminal takes UTF-8
-    std::vector<Cell> lastCells;
-    ScreenFrame last;
-    bool seenFrame = false;
     bool finished = false;
 
     // UTF-8 text in the locale's charset; a glyph it lacks shows as "?".
@@ -208,6 +224,7 @@ struct Terminal::State {
         if (toCharset) bytes = converted;
         // What the terminal did not take it does not show: draw it all anew next time.
         if (!writeAll(displayFd, bytes)) presenter.resize(size.columns, size.rows);
+        keepStopBytes(presenter.handBack());
     }
     // After a resize or a continue: true when the terminal must be drawn anew.
     bool takeRepaint() {
@@ -220,13 +237,6 @@ struct Terminal::State {
     void repaintIfAsked() {
         if (!lines && takeRepaint()) send(presenter.repaint());
     }
-    void remember(const ScreenFrame& frame) {
-        lastCells.assign(frame.cells.begin(), frame.cells.end());
-        last = frame;
-        last.cells = lastCells;
-        last.scrolledOut = {};
-        seenFrame = true;
-    }
     // frame: the last one, or null when nothing was ever shown.
     void end(const ScreenFrame* frame);
 };
@@ -234,11 +244,20 @@ struct Terminal::State {
 void Terminal::State::end(const ScreenFrame* frame) {
     if (finished) return;
     finished = true;
+    // A resize until now is drawn; one from here on is the shell's, held back
+    // until the handlers found at start are in place again.
+    sigset_t resize;
+    sigset_t mask;
+    sigemptyset(&resize);
+    sigaddset(&resize, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &resize, &mask);
     if (frame && displayFd >= 0 && lines) {
         send(lines->finish(*frame));
     } else if (frame && displayFd >= 0) {
+        takeRepaint();
         std::string bytes = presenter.update(*frame);  // before handBack, which starts from it
         bytes += presenter.handBack();
+        bytes += presenter.freshRow();
         send(bytes);
     }
     if (shared.raw) {
@@ -247,21 +266,16 @@ void Terminal::State::end(const ScreenFrame* frame) {
     }
     for (const auto& old : oldHandlers) sigaction(old.signal, &old.action, nullptr);
     oldHandlers.clear();
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
     if (frame && !stdoutIsDisplay) writeAll(STDOUT_FILENO, encoded(screenText(*frame)));
-    if (ownsDisplayFd) ::close(displayFd);
     displayFd = -1;
     shared.displayFd = -1;
 }
 
 Terminal::Terminal() : state_(std::make_unique<State>()) {
     State& s = *state_;
-    if (::isatty(STDOUT_FILENO)) {
-        s.displayFd = STDOUT_FILENO;
-        s.stdoutIsDisplay = true;
-    } else {
-        s.displayFd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        s.ownsDisplayFd = s.displayFd >= 0;
-    }
+    s.displayFd = displayTerminal().fd;
+    s.stdoutIsDisplay = displayTerminal().isStandardOutput;
     if (s.displayFd >= 0) {
         s.showsStandardError = sameTerminal(STDERR_FILENO, s.displayFd);
         s.size = terminalSize(s.displayFd).value_or(Size{});
@@ -273,6 +287,7 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
     // A stop sends nothing to a terminal without cursor control.
     shared.displayFd = lineMode ? -1 : s.displayFd;
     shared.repaint = 0;
+    keepStopBytes({});
 
     // There keys come as lines, with the terminal's own line editing.
     if (!lineMode && ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &shared.saved) == 0) {
@@ -294,15 +309,14 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
 Terminal::~Terminal() {
     State& s = *state_;
     if (s.finished) return;
-    if (!s.seenFrame) {
+    const ScreenFrame* last = s.presenter.lastFrame();
+    if (last == nullptr) {
         s.end(nullptr);  // nothing was ever shown: only the modes go back
         return;
     }
     // Unwinding without endConsole: the last frame shown stands, cursor shown.
-    ScreenFrame frame = s.last;
+    ScreenFrame frame = *last;
     frame.cursorVisible = true;
-    frame.cleared = false;
-    frame.scrolls = 0;
     s.end(&frame);
 }
 
@@ -315,10 +329,9 @@ bool Terminal::showsStandardError() const noexcept { return state_->showsStandar
 void Terminal::show(const ScreenFrame& frame) {
     State& s = *state_;
     if (s.finished) return;
-    s.remember(frame);
-    if (s.displayFd < 0) return;
-    if (s.lines) {
-        s.send(s.lines->update(frame));
+    if (s.displayFd < 0 || s.lines) {
+        s.presenter.record(frame);  // for the final screen on standard output
+        if (s.lines) s.send(s.lines->update(frame));
         return;
     }
     s.takeRepaint();
@@ -326,9 +339,7 @@ void Terminal::show(const ScreenFrame& frame) {
 }
 
 void Terminal::finish(const ScreenFrame& frame) {
-    State& s = *state_;
-    s.remember(frame);
-    s.end(&frame);
+    state_->end(&frame);
 }
 
 Key Terminal::nextKey() {

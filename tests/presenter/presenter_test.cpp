@@ -27,31 +27,51 @@ TEST(Presenter, SendsOnlyWhatChanged) {
     EXPECT_EQ(presenter.update(model.takeFrame(false)), "\x1b[24;1Hx");
 }
 
-TEST(Presenter, WindowScrollIsSentAsScroll) {
-    ScreenModel model = fullScreen();
-    Presenter presenter(80, 25);
-    presenter.update(model.takeFrame(false));
-    model.write("Sirius");
-    model.endLine();
-    model.write("Vega");
-    model.endLine();  // two scrolls
-    const std::string bytes = presenter.update(model.takeFrame(false));
-    EXPECT_EQ(bytes.rfind("\x1b[1;24r\x1b[24;1H\n\n\x1b[r", 0), 0u) << bytes;
-    EXPECT_LT(bytes.size(), 60u) << "a scroll is not a redraw: " << bytes;
+// Line feeds on the terminal's last row scroll the whole terminal, so the
+// rows that leave go into its scrollback; a scroll region would drop them.
+TEST(Presenter, WindowScrollIsSentAsScrollOfTheWholeTerminal) {
+    for (const int terminalRows : {25, 40}) {
+        ScreenModel model = fullScreen();
+        Presenter presenter(80, terminalRows);
+        presenter.update(model.takeFrame(false));
+        model.write("Sirius");
+        model.endLine();
+        model.write("Vega");
+        model.endLine();  // two scrolls
+        const std::string bytes = presenter.update(model.takeFrame(false));
+        EXPECT_EQ(bytes.rfind("\x1b[" + std::to_string(terminalRows) + ";1H\n\n", 0), 0u) << bytes;
+        EXPECT_EQ(bytes.find(";24r"), std::string::npos) << "no scroll region: " << bytes;
+        EXPECT_LT(bytes.size(), 60u) << "a scroll is not a redraw: " << bytes;
+    }
 }
 
-// After text the terminal gets a line end, so that the shell's prompt starts
-// on a row of its own; at the start of a row it needs none.
-TEST(Presenter, HandBackResetsAndShowsCursorOnAFreshRow) {
+TEST(Presenter, HandBackResetsAndShowsCursorAtConsoleCursor) {
     ScreenModel model(80);
     model.clear();
     model.write("abc");
     Presenter presenter(80, 25);
     presenter.update(model.takeFrame(true));
-    EXPECT_EQ(presenter.handBack(), "\x1b[r\x1b[0m\x1b[1;4H\r\n\x1b[?25h");
+    EXPECT_EQ(presenter.handBack(), "\x1b[r\x1b[0m\x1b[1;4H\x1b[?25h");
+}
+
+// After text a shell going on gets a line end, so that its prompt starts on a
+// row of its own; at the start of a row, and over the narrow notice, none.
+TEST(Presenter, AFreshRowOnlyAfterText) {
+    ScreenModel model(80);
+    model.clear();
+    model.write("Error 76");
+    Presenter presenter(80, 25);
+    EXPECT_EQ(presenter.freshRow(), "");
+    presenter.update(model.takeFrame(true));
+    EXPECT_EQ(presenter.freshRow(), "\r\n");
     model.endLine();
     presenter.update(model.takeFrame(true));
-    EXPECT_EQ(presenter.handBack(), "\x1b[r\x1b[0m\x1b[2;1H\x1b[?25h");
+    EXPECT_EQ(presenter.freshRow(), "");
+
+    model.write("Error 76");
+    Presenter narrow(20, 5);
+    narrow.update(model.takeFrame(true));
+    EXPECT_EQ(narrow.freshRow(), "");
 }
 
 }  // namespace
