@@ -44,9 +44,9 @@ private:
     std::vector<Cell> cells_;
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
-    int written_ = 0;             // rows at the top of the window already written
-    int partial_ = 0;             // cells of the next row already written
-    bool typing_ = false;         // the terminal is echoing the line being typed
+    int written_ = 0;      // rows at the top of the window already written
+    int partial_ = 0;      // cells of the next row already written
+    bool typing_ = false;  // the terminal is echoing the line being typed
 };
 
 }  // namespace flightplan::platform

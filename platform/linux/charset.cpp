@@ -43,8 +43,7 @@ CharsetConverter::~CharsetConverter() {
     if (valid()) ::iconv_close(descriptor_);
 }
 
-CharsetConverter::Converted CharsetConverter::convert(std::string_view input, std::string_view replacement,
-                                                      bool last) {
+CharsetConverter::Converted CharsetConverter::convert(std::string_view input, std::string_view replacement, bool last) {
     std::string source = open_ + std::string(input);
     open_.clear();
     Converted out;

@@ -6,15 +6,19 @@
 #include <fstream>
 #include <regex>
 
-#include "release/expected_plan.h"
-#include "release/run_program.h"
+#include "release/project_version.h"
+#include "support/program_run.h"
+#include "support/temp_folder.h"
+#include "support/worked_plans.h"
 
-namespace flightplan::test {
+namespace flightplan {
 namespace {
 
 namespace fs = std::filesystem;
+using support::Invocation;
+using support::Outcome;
 
-Outcome shell(const std::string& command) { return runProgram({{"/bin/sh", "-c", command}, "", {}, "", ""}); }
+Outcome shell(const std::string& command) { return support::runCommand({"/bin/sh", "-c", command}); }
 
 std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -55,10 +59,10 @@ protected:
         invocation.argv.insert(invocation.argv.end(), args.begin(), args.end());
         invocation.input = std::move(input);
         invocation.workingDirectory = work.path().string();
-        return runProgram(invocation);
+        return support::runProgram(invocation);
     }
 
-    TempFolder work;
+    support::TempFolder work;
     std::string deb;
     std::string root;
 };
@@ -79,17 +83,19 @@ TEST_F(Package, InstalledProgramsRunAPlanThroughAPipe) {
     }
     EXPECT_TRUE(fs::exists(root + "/usr/share/doc/flightplan/README.md"));
 
-    const auto screen = runInstalled("flightplan-screen", std::string{planInput});
+    const auto& plan = support::code1234count5;
+    const auto screen = runInstalled("flightplan-screen", support::answers(plan));
     EXPECT_EQ(screen.status, 0) << screen.err;
-    EXPECT_EQ(screen.out, planScreenText());
+    EXPECT_EQ(screen.out, support::planScreenText(plan));
 
-    const auto piped = runInstalled("flightplan-file", "CONS:\n" + std::string{planInput});
+    const std::string bytes = support::planFileBytes(plan);
+    const auto piped = runInstalled("flightplan-file", "CONS:\n" + support::answers(plan));
     EXPECT_EQ(piped.status, 0) << piped.err;
-    EXPECT_EQ(piped.out.substr(0, planFileBytes().size()), planFileBytes());
+    EXPECT_EQ(piped.out.substr(0, bytes.size()), bytes);
 
-    const auto saved = runInstalled("flightplan-file", "plan.txt\n" + std::string{planInput});
+    const auto saved = runInstalled("flightplan-file", "plan.txt\n" + support::answers(plan));
     EXPECT_EQ(saved.status, 0) << saved.err;
-    EXPECT_EQ(contentsOf(work.path() / "plan.txt"), planFileBytes());
+    EXPECT_EQ(support::contentsOf(work.path() / "plan.txt"), bytes);
 }
 
 TEST_F(Package, ManualPagesRenderWithoutWarnings) {
@@ -121,7 +127,7 @@ TEST_F(Package, EveryRelativeLinkOfTheInstalledDocumentsResolves) {
     int links = 0;
     for (const auto& entry : fs::recursive_directory_iterator(docs)) {
         if (entry.path().extension() != ".md") continue;
-        const std::string text = contentsOf(entry.path());
+        const std::string text = support::contentsOf(entry.path());
         for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
             std::string target = (*it)[1];
             if (target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0) continue;
@@ -159,4 +165,4 @@ TEST(ManualPages, ReadInPlaceShowTheVersion) {
 }
 
 }  // namespace
-}  // namespace flightplan::test
+}  // namespace flightplan

@@ -15,8 +15,8 @@ protected:
     static void SetUpTestSuite() {
         locales = std::make_unique<TempFolder>();
         for (const char* charset : {"ISO-8859-1", "IBM437"}) {
-            const std::string made = "localedef -f " + std::string(charset) + " -i en_US " + locales->file(
-                                         std::string("en_US.") + charset);
+            const std::string made =
+                "localedef -f " + std::string(charset) + " -i en_US " + locales->file(std::string("en_US.") + charset);
             ASSERT_EQ(std::system(made.c_str()), 0) << made;
         }
     }
@@ -61,8 +61,7 @@ TEST_F(LocaleCharset, GlyphsGoOutInTheLocaleCharset) {
 // é typed in Latin-1 is the code page 437 é: it is echoed, named in the
 // saved line and in the file's name in Latin-1.
 TEST_F(LocaleCharset, KeysAndFileNamesInTheLocaleCharset) {
-    const auto run = runAnswering({builtProgram("flightplan-file")}, inLocale("en_US.ISO-8859-1"),
-                                  work.path().string(),
+    const auto run = runAnswering({builtProgram("flightplan-file")}, inLocale("en_US.ISO-8859-1"), work.path().string(),
                                   {{"Filename: ", "caf\xE9.txt\r"}, {"32767)", "1234\r"}, {"Plan:", "3\r"}});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.text().find("Filename:?caf\xE9.txt"), std::string::npos) << run.output;
@@ -73,8 +72,8 @@ TEST_F(LocaleCharset, KeysAndFileNamesInTheLocaleCharset) {
 
 // A name the charset cannot write would name another file: refused.
 TEST_F(LocaleCharset, ANameTheCharsetLacksIsRefused) {
-    const auto run = runAnswering({builtProgram("flightplan-file")}, inLocale("en_US.ISO-8859-1"),
-                                  work.path().string(), {{"Filename: ", "a\x01z\r"}});
+    const auto run = runAnswering({builtProgram("flightplan-file")}, inLocale("en_US.ISO-8859-1"), work.path().string(),
+                                  {{"Filename: ", "a\x01z\r"}});
     EXPECT_EQ(run.status, 64) << run.output;
     EXPECT_NE(run.output.find("Error 64 at pgm-ctr: "), std::string::npos) << run.output;
     EXPECT_TRUE(std::filesystem::is_empty(work.path()));

@@ -65,7 +65,10 @@ TEST(LineMode, EveryRowOnceAsALine) {
     for (const auto& term : terms) {
         TempFolder folder;
         const auto run = runAnswering({builtProgram("flightplan-screen")}, {{"TERM", term}}, folder.path().string(),
-                                      {{"32767)\r\n? ", "1235\x7f" "4\r"}, {"Plan:\r\n? ", "60\r"}});
+                                      {{"32767)\r\n? ",
+                                        "1235\x7f"
+                                        "4\r"},
+                                       {"Plan:\r\n? ", "60\r"}});
         const std::string name = term.value_or("unset");
         EXPECT_EQ(run.status, 0) << name;
         EXPECT_TRUE(run.modesKept) << name;

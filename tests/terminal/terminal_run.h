@@ -8,19 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/program_run.h"
 #include "support/pty_session.h"
 #include "support/temp_folder.h"
 
 namespace flightplan::testing {
 
+using support::builtProgram;
 using support::EnvironmentChanges;
 using support::PtySession;
 using support::TempFolder;
-
-inline std::string builtProgram(const std::string& name) {
-    const char* folder = std::getenv("FLIGHTPLAN_BIN_DIR");
-    return std::string(folder ? folder : FLIGHTPLAN_BINARY_DIR "/programs") + "/" + name;
-}
 
 struct Answer {
     std::string after;  // typed once the terminal got this
