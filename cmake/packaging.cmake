@@ -28,20 +28,36 @@ endforeach()
 add_custom_target(manual_pages ALL DEPENDS ${man_outputs})
 install(FILES ${man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The README goes with everything it links to (its picture, the user guides,
-# the manual pages' sources), at the same relative paths, so that every link
-# of the installed copy leads somewhere.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
-# A link is "](target)"; brackets would group list items in CMake, so each
-# "](" becomes a mark first. Links with a scheme or an anchor stay out.
-string(REPLACE "](" "<link>" readme "${readme}")
-string(REGEX MATCHALL "<link>[^):# \n]+\\)" readme_links "${readme}")
-foreach(link ${readme_links})
-  string(REGEX REPLACE "^<link>(.*)\\)$" "\\1" target "${link}")
-  get_filename_component(folder ${target} DIRECTORY)
-  install(FILES ${PROJECT_SOURCE_DIR}/${target} DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder})
+# The README goes with everything it links to (its pictures, the guides, the
+# manual pages' sources), and every guide with what it links to in turn, at
+# the same relative paths, so that every link of the installed copy leads
+# somewhere.
+set(documents README.md)
+set(unread README.md)
+while(unread)
+  list(POP_FRONT unread document)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${document})
+  file(READ ${PROJECT_SOURCE_DIR}/${document} text)
+  get_filename_component(folder ${PROJECT_SOURCE_DIR}/${document} DIRECTORY)
+  # A link is "](target)"; brackets would group list items in CMake, so each
+  # "](" becomes a mark first. Links with a scheme or an anchor stay out.
+  string(REPLACE "](" "<link>" text "${text}")
+  string(REGEX MATCHALL "<link>[^):# \n]+\\)" links "${text}")
+  foreach(link ${links})
+    string(REGEX REPLACE "^<link>(.*)\\)$" "\\1" target "${link}")
+    get_filename_component(target ${target} ABSOLUTE BASE_DIR ${folder})
+    file(RELATIVE_PATH target ${PROJECT_SOURCE_DIR} ${target})
+    if(NOT target IN_LIST documents)
+      list(APPEND documents ${target})
+      if(target MATCHES "\\.md$")
+        list(APPEND unread ${target})
+      endif()
+    endif()
+  endforeach()
+endwhile()
+foreach(document ${documents})
+  get_filename_component(folder ${document} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${document} DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder})
 endforeach()
 
 set(FLIGHTPLAN_PACKAGE_CONTACT "flightplan maintainers <flightplan@localhost>"
