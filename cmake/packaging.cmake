@@ -3,30 +3,62 @@
 
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 
-# Manual pages carry the version; they are installed compressed, as Debian
-# expects (-n keeps the archive free of names and times, so builds repeat).
+# Manual pages are installed as they are read in place (man -l), compressed
+# as Debian expects (-n keeps the archive free of names and times, so builds
+# repeat). Their footer names the version: it must be the project's.
 set(man_pages flightplan-screen flightplan-file)
 set(man_outputs "")
 foreach(page ${man_pages})
   set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1)
-  set(configured ${PROJECT_BINARY_DIR}/docs/man/${page}.1)
-  configure_file(${source} ${configured} @ONLY)
+  set(compressed ${PROJECT_BINARY_DIR}/docs/man/${page}.1.gz)
+  file(STRINGS ${source} title REGEX "^\\.TH ")
+  if(NOT title MATCHES "\"flightplan ${PROJECT_VERSION}\"")
+    message(FATAL_ERROR "docs/man/${page}.1 does not name version ${PROJECT_VERSION} in its .TH line: ${title}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   add_custom_command(
-    OUTPUT ${configured}.gz
-    COMMAND ${GZIP_EXECUTABLE} -9nkf ${configured}
-    DEPENDS ${configured}
+    OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/docs/man
+    COMMAND ${GZIP_EXECUTABLE} -9nc ${source} > ${compressed}
+    DEPENDS ${source}
     COMMENT "Compressing manual page ${page}.1"
     VERBATIM)
-  list(APPEND man_outputs ${configured}.gz)
+  list(APPEND man_outputs ${compressed})
 endforeach()
 add_custom_target(manual_pages ALL DEPENDS ${man_outputs})
 install(FILES ${man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-if(EXISTS ${PROJECT_SOURCE_DIR}/docs/screen.png)
-  # The README shows it under this relative path.
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/screen.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
-endif()
+# The README goes with everything it links to (its pictures, the guides, the
+# manual pages' sources), and every guide with what it links to in turn, at
+# the same relative paths, so that every link of the installed copy leads
+# somewhere.
+set(documents README.md)
+set(unread README.md)
+while(unread)
+  list(POP_FRONT unread document)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${document})
+  file(READ ${PROJECT_SOURCE_DIR}/${document} text)
+  get_filename_component(folder ${PROJECT_SOURCE_DIR}/${document} DIRECTORY)
+  # A link is "](target)"; brackets would group list items in CMake, so each
+  # "](" becomes a mark first. Links with a scheme or an anchor stay out.
+  string(REPLACE "](" "<link>" text "${text}")
+  string(REGEX MATCHALL "<link>[^):# \n]+\\)" links "${text}")
+  foreach(link ${links})
+    string(REGEX REPLACE "^<link>(.*)\\)$" "\\1" target "${link}")
+    get_filename_component(target ${target} ABSOLUTE BASE_DIR ${folder})
+    file(RELATIVE_PATH target ${PROJECT_SOURCE_DIR} ${target})
+    if(NOT target IN_LIST documents)
+      list(APPEND documents ${target})
+      if(target MATCHES "\\.md$")
+        list(APPEND unread ${target})
+      endif()
+    endif()
+  endforeach()
+endwhile()
+foreach(document ${documents})
+  get_filename_component(folder ${document} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${document} DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder})
+endforeach()
 
 set(FLIGHTPLAN_PACKAGE_CONTACT "flightplan maintainers <flightplan@localhost>"
     CACHE STRING "Maintainer field of the Debian package")

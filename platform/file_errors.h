@@ -20,6 +20,7 @@ enum class FileFault : std::uint8_t {
     noDevice,
     outOfMemory,
     nameTooLong,
+    unusableName,      // the system's charset for names has no form for it
     interrupted,       // a signal came during the call
     wouldBlock,        // takes nothing for now (no room, or a FIFO without a reader yet)
     locked,            // another writer holds the file

@@ -67,12 +67,13 @@ class FileServices {
 public:
     explicit FileServices(const FileCalls& calls = systemFileCalls()) noexcept : calls_(&calls) {}
 
-    // Opens `path` (UTF-8) for writing: an existing file without creating it,
-    // otherwise a new one. A regular file is locked against other writers
-    // (locked when one holds it), then emptied. A FIFO without a reader is
-    // tried again each tick, up to the device time-out (then timedOut). An
-    // open never reports fileNotFound: a missing name on create is a path
-    // not found.
+    // Opens `path` (UTF-8; the port names it on the file system in the
+    // system's charset for names) for writing: an existing file without
+    // creating it, otherwise a new one. A regular file is locked against
+    // other writers (locked when one holds it), then emptied. A FIFO without
+    // a reader is tried again each tick, up to the device time-out (then
+    // timedOut). An open never reports fileNotFound: a missing name on
+    // create is a path not found.
     OpenedFile openForWriting(const std::string& path) const;
 
     // Writes every byte, going on after short writes. Stops at the first

@@ -244,4 +244,9 @@ std::string Presenter::handBack() const {
     return out;
 }
 
+std::string Presenter::freshRow() const {
+    if (!hasLast_ || (noticeShown_ && known_)) return {};
+    return std::clamp(last_.cursorColumn, 1, terminalColumns_) > 1 ? "\r\n" : "";
+}
+
 }  // namespace flightplan::platform

@@ -36,6 +36,10 @@ public:
     // After the last frame: attributes reset, cursor shown where the shell is
     // to go on: at the console cursor, or below the notice.
     std::string handBack() const;
+    // After the hand-back, when a shell goes on: a line end when the cursor
+    // stands after text (after an error report), so that the shell's prompt
+    // starts on a row of its own.
+    std::string freshRow() const;
 
 private:
     bool tooNarrow() const noexcept;

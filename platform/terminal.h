@@ -13,6 +13,11 @@
 // Ctrl+Z and Ctrl+\ arrive as keys); from a pipe or a file with LF, CR and
 // CR LF each ending a line and the end of input acting as Enter from then on.
 //
+// A terminal without cursor control (TERM unset, dumb or emacs) is shown the
+// console as plain lines (line_display.h) and keeps its own line editing:
+// keys come as from a pipe. Glyphs, keys and the final screen on standard
+// output are in the locale's charset.
+//
 // How the run frame composes a run:
 //
 //     platform::Terminal terminal;  // takes the terminal; raw mode; stop,
@@ -54,6 +59,8 @@ public:
     int consoleColumns() const noexcept;
     // Whether a terminal shows the console at all.
     bool hasDisplay() const noexcept;
+    // Whether standard error goes to the terminal that shows the console.
+    bool showsStandardError() const noexcept;
 
     void show(const ScreenFrame& frame) override;
     void finish(const ScreenFrame& frame) override;

@@ -15,8 +15,9 @@ constexpr int writeErrorStatus = 1;
 constexpr std::string_view exitStatusHelp =
     "\n"
     "Exit status: 0 after a complete run; the code of the run-time error after an\n"
-    "\"Error\" report (5 to 242); 2 for an unknown argument. Ctrl+C, SIGTERM and\n"
-    "SIGHUP end the run with the terminal restored and the signal's own status.\n"
+    "\"Error\" report (5 to 242); 2 for an unknown argument. Ctrl+C, SIGTERM,\n"
+    "SIGHUP and every other signal that ends a process end the run with the\n"
+    "terminal restored and the signal's own status.\n"
     "\n"
     "See the manual page for the whole dialogue.\n";
 
@@ -70,17 +71,18 @@ std::optional<int> handleCommandLine(const Program& program, std::string_view ve
     if (argc <= 1) return std::nullopt;
     const std::string_view programName = program.name;
     const std::string_view first = argv[1];
-    const bool known = first == "--help" || first == "--version";
+    const bool help = first == "--help" || first == "-h";
+    const bool known = help || first == "--version";
     if (!known) return usageError(programName, "unknown argument '" + printable(first) + "'", err);
     if (argc > 2) return usageError(programName, "unexpected argument '" + printable(argv[2]) + "'", err);
 
     std::string text{programName};
-    if (first == "--version") {
+    if (!help) {
         text += ' ';
         text += version;
         text += '\n';
     } else {
-        text = "Usage: " + text + " [--help | --version]\n\n";
+        text = "Usage: " + text + " [-h | --help | --version]\n\n";
         text += program.helpText;
         text += exitStatusHelp;
     }

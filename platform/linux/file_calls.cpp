@@ -1,4 +1,6 @@
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -6,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/file_services.h"
+#include "platform/linux/charset.h"
 #include "platform/linux/descriptor.h"
 #include "platform/linux/file_errors.h"
 #include "platform/linux/tick_wait.h"
@@ -26,7 +29,24 @@ bool isFifo(const char* path) noexcept {
     return ::stat(path, &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
-Handle openFile(const char* path, bool create, FileFault* fault) {
+// The name in the locale's charset, as the file system and other programs
+// take names; a name with a character that charset lacks is none: it would
+// name another file.
+std::optional<std::string> inLocaleCharset(const char* utf8) {
+    static const std::string charset = localeCharset();
+    if (charset.empty()) return utf8;
+    auto converted = CharsetConverter(charset, "UTF-8").convert(utf8, "?");
+    if (!converted.whole) return std::nullopt;
+    return std::move(converted.text);
+}
+
+Handle openFile(const char* utf8Path, bool create, FileFault* fault) {
+    const auto local = inLocaleCharset(utf8Path);
+    if (!local) {
+        *fault = FileFault::unusableName;
+        return Handle::none;
+    }
+    const char* path = local->c_str();
     const int descriptor = create ? ::open(path, writeFlags | O_CREAT, 0666) : ::open(path, writeFlags);
     if (descriptor >= 0) return handleOf(descriptor);
     // ENXIO on a FIFO: nobody has it open for reading yet.

@@ -13,6 +13,9 @@ namespace {
 
 constexpr int escapeWaitMs = 30;
 
+// A U+FFFD, which names no code page 437 byte: a key without a character.
+constexpr std::string_view noCharacter = "\xEF\xBF\xBD";
+
 }  // namespace
 
 KeyReader::KeyReader(int fd, KeyDecoder::Mode mode, std::function<void()> onSignal)
@@ -22,6 +25,7 @@ Key KeyReader::nextKey() {
     for (;;) {
         if (auto key = decoder_.take()) return *key;
         if (ended_) {
+            if (charset_) decoder_.feed(charset_->convert({}, noCharacter).text);
             decoder_.flush();
             if (auto key = decoder_.take()) return *key;
             return Key{KeyKind::enter};
@@ -53,8 +57,17 @@ bool KeyReader::readMore(int timeoutMs) {
         ended_ = true;
         return true;
     }
-    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+    const std::string_view read(bytes, static_cast<std::size_t>(count));
+    if (charset_) {
+        decoder_.feed(charset_->convert(read, noCharacter, false).text);
+    } else {
+        decoder_.feed(read);
+    }
     return true;
+}
+
+void KeyReader::decodeFrom(const std::string& charset) {
+    charset_ = std::make_unique<CharsetConverter>("UTF-8", charset);
 }
 
 }  // namespace flightplan::platform

@@ -4,9 +4,12 @@
 // of the input (or when it fails) every key from then on is Enter, so no
 // input makes the program wait forever.
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "platform/key_decoder.h"
 #include "platform/key_source.h"
+#include "platform/linux/charset.h"
 
 namespace flightplan::platform {
 
@@ -18,6 +21,12 @@ public:
 
     Key nextKey() override;
 
+    // Bytes come in this charset rather than UTF-8.
+    void decodeFrom(const std::string& charset);
+
+    // Whether the input has ended (every key is Enter from now on).
+    bool ended() const noexcept { return ended_; }
+
 private:
     // Waits for bytes and decodes them; false when the wait timed out.
     bool readMore(int timeoutMs);
@@ -25,6 +34,7 @@ private:
     int fd_;
     KeyDecoder decoder_;
     std::function<void()> onSignal_;
+    std::unique_ptr<CharsetConverter> charset_;
     bool ended_ = false;
 };
 

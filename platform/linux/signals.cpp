@@ -24,6 +24,13 @@ void setHandler(int signal, void (*handler)(int)) noexcept {
     sigaction(signal, &action, nullptr);
 }
 
+// Every signal whose default ends the process and that the run can wait
+// for: the synchronous faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP,
+// SIGSYS) and SIGABRT cannot be noted and returned from, so they keep their
+// default; SIGPIPE and SIGXFSZ are ignored instead.
+constexpr int endingSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
+                                 SIGVTALRM, SIGPROF, SIGPOLL, SIGXCPU, SIGSTKFLT, SIGPWR};
+
 bool ignoredAtStart(int signal) noexcept {
     struct sigaction current {};
     return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
@@ -34,7 +41,11 @@ bool ignoredAtStart(int signal) noexcept {
 void installSignalHandlers() noexcept {
     // A signal ignored when we were started (nohup, a background job of a
     // shell without job control) stays ignored.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : endingSignals) {
+        if (!ignoredAtStart(signal)) setHandler(signal, noteTermination);
+    }
+    // The real-time signals end the process by default too.
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
         if (!ignoredAtStart(signal)) setHandler(signal, noteTermination);
     }
     // The failing write reports these instead.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -11,14 +12,18 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/cp437.h"
 #include "platform/file_services.h"
+#include "platform/line_display.h"
+#include "platform/linux/charset.h"
 #include "platform/linux/descriptor.h"
 #include "platform/linux/display_terminal.h"
 #include "platform/linux/key_reader.h"
+#include "platform/linux/terminal_type.h"
 #include "platform/presenter.h"
 
 namespace flightplan::platform {
@@ -151,6 +156,20 @@ termios rawModesFrom(termios modes) {
     return modes;
 }
 
+// Two descriptors open on the same terminal device.
+bool sameTerminal(int a, int b) {
+    struct stat first {}, second {};
+    return ::isatty(a) && ::isatty(b) && ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 &&
+           first.st_rdev == second.st_rdev;
+}
+
+// Whether keys typed on the display show there without the program's help.
+bool echoesOnDisplay(int displayFd) {
+    termios modes{};
+    return sameTerminal(STDIN_FILENO, displayFd) && ::tcgetattr(STDIN_FILENO, &modes) == 0 &&
+           (modes.c_lflag & ECHO) != 0;
+}
+
 bool isBlank(Cell cell) { return cell.character == 0x20 || cell.character == 0x00; }
 
 // Rows 1 to the last one holding anything, trailing blanks removed, UTF-8.
@@ -176,17 +195,26 @@ std::string screenText(const ScreenFrame& frame) {
 struct Terminal::State {
     int displayFd = -1;
     bool stdoutIsDisplay = false;
+    bool showsStandardError = false;
     Size size;
     int consoleColumns = 80;
     Presenter presenter{80, 25};
+    std::optional<LineDisplay> lines;  // a terminal without cursor control
     std::optional<KeyReader> keys;
     std::vector<OldHandler> oldHandlers;
+    std::unique_ptr<CharsetConverter> toCharset;  // none: the terminal takes UTF-8
     bool finished = false;
     bool stdoutOpen = true;
     std::string outputFailure;
 
+    // UTF-8 text in the locale's charset; a glyph it lacks shows as "?".
+    std::string encoded(std::string_view utf8) {
+        return toCharset ? toCharset->convert(utf8, "?").text : std::string(utf8);
+    }
     void send(std::string_view bytes) {
         if (displayFd < 0 || bytes.empty()) return;
+        const std::string converted = toCharset ? encoded(bytes) : std::string();
+        if (toCharset) bytes = converted;
         // What the terminal did not take it does not show: draw it all anew next time.
         if (writeAll(displayFd, bytes) != FileFault::none) presenter.resize(size.columns, size.rows);
         keepStopBytes(presenter.handBack());
@@ -200,7 +228,7 @@ struct Terminal::State {
         return true;
     }
     void repaintIfAsked() {
-        if (takeRepaint()) send(presenter.repaint());
+        if (!lines && takeRepaint()) send(presenter.repaint());
     }
     // frame: the last one, or null when nothing was ever shown.
     void end(const ScreenFrame* frame);
@@ -212,7 +240,7 @@ void Terminal::State::writeFinalScreen(const ScreenFrame& frame) {
         outputFailure = "Bad file descriptor";
         return;
     }
-    const FileFault fault = writeAll(STDOUT_FILENO, screenText(frame));
+    const FileFault fault = writeAll(STDOUT_FILENO, encoded(screenText(frame)));
     if (fault != FileFault::none) outputFailure = faultText(fault);
 }
 
@@ -226,10 +254,13 @@ void Terminal::State::end(const ScreenFrame* frame) {
     sigemptyset(&resize);
     sigaddset(&resize, SIGWINCH);
     sigprocmask(SIG_BLOCK, &resize, &mask);
-    if (frame && displayFd >= 0) {
+    if (frame && displayFd >= 0 && lines) {
+        send(lines->finish(*frame));
+    } else if (frame && displayFd >= 0) {
         takeRepaint();
         std::string bytes = presenter.update(*frame);  // before handBack, which starts from it
         bytes += presenter.handBack();
+        bytes += presenter.freshRow();
         send(bytes);
     }
     if (shared.raw) {
@@ -250,15 +281,20 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
     s.displayFd = displayTerminal().fd;
     s.stdoutIsDisplay = displayTerminal().isStandardOutput;
     if (s.displayFd >= 0) {
+        s.showsStandardError = sameTerminal(STDERR_FILENO, s.displayFd);
         s.size = terminalSize(s.displayFd).value_or(Size{});
         s.consoleColumns = s.size.columns >= 80 ? 80 : 40;
         s.presenter = Presenter(s.size.columns, s.size.rows);
     }
-    shared.displayFd = s.displayFd;
+    const bool lineMode = s.displayFd >= 0 && lacksCursorControl(std::getenv("TERM"));
+    if (lineMode) s.lines.emplace(echoesOnDisplay(s.displayFd));
+    // A stop sends nothing to a terminal without cursor control.
+    shared.displayFd = lineMode ? -1 : s.displayFd;
     shared.repaint = 0;
     keepStopBytes({});
 
-    if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &shared.saved) == 0) {
+    // There keys come as lines, with the terminal's own line editing.
+    if (!lineMode && ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &shared.saved) == 0) {
         shared.keysFd = STDIN_FILENO;
         shared.rawModes = rawModesFrom(shared.saved);
         // Keys typed ahead stay: they are the first keys of the first line.
@@ -268,6 +304,10 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
     const auto mode = shared.raw ? KeyDecoder::Mode::terminal : KeyDecoder::Mode::stream;
     s.oldHandlers = installHandlers();
     s.keys.emplace(STDIN_FILENO, mode, [&s] { s.repaintIfAsked(); });
+    if (const std::string charset = localeCharset(); !charset.empty()) {
+        s.toCharset = std::make_unique<CharsetConverter>(charset, "UTF-8");
+        s.keys->decodeFrom(charset);
+    }
 }
 
 Terminal::~Terminal() {
@@ -288,11 +328,14 @@ int Terminal::consoleColumns() const noexcept { return state_->consoleColumns; }
 
 bool Terminal::hasDisplay() const noexcept { return state_->displayFd >= 0; }
 
+bool Terminal::showsStandardError() const noexcept { return state_->showsStandardError; }
+
 void Terminal::show(const ScreenFrame& frame) {
     State& s = *state_;
     if (s.finished) return;
-    if (s.displayFd < 0) {
+    if (s.displayFd < 0 || s.lines) {
         s.presenter.record(frame);  // for the final screen on standard output
+        if (s.lines) s.send(s.lines->update(frame));
         return;
     }
     s.takeRepaint();
@@ -308,8 +351,15 @@ const std::string& Terminal::outputFailure() const noexcept { return state_->out
 void reserveStandardOutput() noexcept { standardOutputReserved = true; }
 
 Key Terminal::nextKey() {
-    state_->repaintIfAsked();
-    return state_->keys->nextKey();
+    State& s = *state_;
+    if (!s.lines) {
+        s.repaintIfAsked();
+        return s.keys->nextKey();
+    }
+    s.send(s.lines->awaitKey());
+    const Key key = s.keys->nextKey();
+    if (key.kind == KeyKind::enter) s.send(s.lines->lineEntered(!s.keys->ended()));
+    return key;
 }
 
 }  // namespace flightplan::platform

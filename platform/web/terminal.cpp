@@ -65,6 +65,9 @@ int Terminal::consoleColumns() const noexcept { return state_->columns >= 80 ? 8
 
 bool Terminal::hasDisplay() const noexcept { return true; }
 
+// The page shows what standard error gets in its status line, beside the screen.
+bool Terminal::showsStandardError() const noexcept { return true; }
+
 void Terminal::show(const ScreenFrame& frame) {
     State& s = *state_;
     if (s.finished) return;

@@ -15,8 +15,9 @@ using namespace support;
 const std::regex reportWithLocator{"Error (\\d+) at pgm-ctr: (\\d+)"};
 
 // The report sits right below the row of the input that raised it, after the
-// empty row that its line end leaves; the terminal is as before the run and
-// the program's status is the error's code.
+// empty row that its line end leaves; the terminal is as before the run, its
+// cursor at the start of the row below the report, and the program's status
+// is the error's code. Standard error is that terminal: nothing more is shown.
 void expectReportBelow(FrameRun& run, const std::string& inputRow, int code) {
     const auto end = run.waitForEnd();
     ASSERT_TRUE(end.ended) << run.session.dump();
@@ -32,8 +33,9 @@ void expectReportBelow(FrameRun& run, const std::string& inputRow, int code) {
     EXPECT_EQ(end.status, code);
     EXPECT_EQ(run.file("modes.after"), run.file("modes.before"));
     EXPECT_TRUE(end.cursor.visible);
-    EXPECT_EQ(end.cursor.row, input + 3);
-    EXPECT_EQ(end.cursor.column, static_cast<int>(report.size()) + 1);
+    EXPECT_EQ(end.cursor.row, input + 4);
+    EXPECT_EQ(end.cursor.column, 1);
+    EXPECT_EQ(screen[static_cast<std::size_t>(input) + 3], "") << run.session.dump();
 }
 
 TEST(FrameErrors, ANumberTooLargeForASingleEndsTheScreenProgramWithError6) {
@@ -51,8 +53,9 @@ TEST(FrameErrors, AFileThatCannotBeOpenedEndsTheFileProgramBeforeTheCode) {
     EXPECT_EQ(rowWith(run.session.screen(), "Generation Code"), -1);
 }
 
-// The report has no line end: what the shell writes next follows the number.
-TEST(FrameErrors, TheReportLineIsNotEnded) {
+// The console does not end the report's line, but the terminal gets a line
+// end at the hand-back: what the shell writes next starts on a row of its own.
+TEST(FrameErrors, TheShellGoesOnOnTheRowBelowTheReport) {
     TmuxSession session(80, 25,
                         "FLIGHTPLAN_TONE=off " + shellQuote(builtProgram("flightplan-screen")) +
                             "; echo \"[status $?]\"");
@@ -62,16 +65,31 @@ TEST(FrameErrors, TheReportLineIsNotEnded) {
     ASSERT_TRUE(session.waitForText("[status 6]")) << session.dump();
     const auto screen = session.screen();
     const int row = rowWith(screen, "[status 6]");
-    EXPECT_TRUE(std::regex_match(screen[static_cast<std::size_t>(row)],
-                                 std::regex{"Error 6 at pgm-ctr: \\d+\\[status 6\\]"}))
-        << session.dump();
+    ASSERT_GT(row, 0) << session.dump();
+    EXPECT_EQ(screen[static_cast<std::size_t>(row)], "[status 6]") << session.dump();
+    EXPECT_TRUE(std::regex_match(screen[static_cast<std::size_t>(row) - 1], reportWithLocator)) << session.dump();
 }
 
-// Without a terminal the report is part of the final screen on standard output.
+// A log or a pipe on standard error gets the report too, named and ended.
+TEST(FrameErrors, StandardErrorElsewhereGetsTheReportLine) {
+    FrameRun run("flightplan-file", "FLIGHTPLAN_TONE=off sh -c 'exec \"$0\" 2> errors.log'");
+    ASSERT_TRUE(run.waitForPrompt("Enter Filename: ")) << run.session.dump();
+    run.answer("missing/plan.txt");
+    expectReportBelow(run, "? missing/plan.txt", 76);
+    const auto screen = run.session.screen();
+    const std::string& report = screen[static_cast<std::size_t>(rowWith(screen, "? missing/plan.txt")) + 2];
+    EXPECT_EQ(run.file("errors.log"), "flightplan-file: " + report + "\n");
+}
+
+// Without a terminal the report is part of the final screen on standard output,
+// and the line on standard error.
 TEST(FrameErrors, ThroughAPipeTheReportEndsTheFinalScreen) {
     const auto outcome = runBuilt("flightplan-screen", "1E39\n");
     EXPECT_EQ(outcome.status, 6);
-    EXPECT_TRUE(std::regex_search(outcome.out, std::regex{"\\? 1E39\n\nError 6 at pgm-ctr: \\d+\n$"})) << outcome.out;
+    std::smatch report;
+    ASSERT_TRUE(std::regex_search(outcome.out, report, std::regex{"\\? 1E39\n\n(Error 6 at pgm-ctr: \\d+)\n$"}))
+        << outcome.out;
+    EXPECT_EQ(outcome.err, "flightplan-screen: " + report[1].str() + "\n");
 }
 
 // Neither signal kills the run: the failing write is reported with its code,

@@ -54,5 +54,25 @@ TEST(Presenter, HandBackResetsAndShowsCursorAtConsoleCursor) {
     EXPECT_EQ(presenter.handBack(), "\x1b[r\x1b[0m\x1b[1;4H\x1b[?25h");
 }
 
+// After text a shell going on gets a line end, so that its prompt starts on a
+// row of its own; at the start of a row, and over the narrow notice, none.
+TEST(Presenter, AFreshRowOnlyAfterText) {
+    ScreenModel model(80);
+    model.clear();
+    model.write("Error 76");
+    Presenter presenter(80, 25);
+    EXPECT_EQ(presenter.freshRow(), "");
+    presenter.update(model.takeFrame(true));
+    EXPECT_EQ(presenter.freshRow(), "\r\n");
+    model.endLine();
+    presenter.update(model.takeFrame(true));
+    EXPECT_EQ(presenter.freshRow(), "");
+
+    model.write("Error 76");
+    Presenter narrow(20, 5);
+    narrow.update(model.takeFrame(true));
+    EXPECT_EQ(narrow.freshRow(), "");
+}
+
 }  // namespace
 }  // namespace flightplan::platform

@@ -62,8 +62,9 @@ TEST(CommandLine, AnswersAndRefusals) {
     const std::string pointer = "Try 'flightplan-file --help' for more information.\n";
     const Case cases[] = {
         {{"--version"}, 0, "flightplan-file 9.8.7\n", ""},
-        {{"--help"}, 0, "Usage: flightplan-file [--help | --version]\n\n", ""},
-        {{"-h"}, 2, "", "flightplan-file: unknown argument '-h'\n" + pointer},
+        {{"--help"}, 0, "Usage: flightplan-file [-h | --help | --version]\n\n", ""},
+        {{"-h"}, 0, "Usage: flightplan-file [-h | --help | --version]\n\n", ""},
+        {{"-H"}, 2, "", "flightplan-file: unknown argument '-H'\n" + pointer},
         {{"--HELP"}, 2, "", "flightplan-file: unknown argument '--HELP'\n" + pointer},
         {{""}, 2, "", "flightplan-file: unknown argument ''\n" + pointer},
         {{"plan.txt"}, 2, "", "flightplan-file: unknown argument 'plan.txt'\n" + pointer},

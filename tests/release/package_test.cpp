@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "release/project_version.h"
 #include "support/program_run.h"
@@ -117,6 +118,29 @@ TEST_F(Package, ManualPagesRenderWithoutWarnings) {
     }
 }
 
+// The installed README and the guides installed with it: every link that
+// names a file (no scheme, no anchor alone) leads to an installed file.
+TEST_F(Package, EveryRelativeLinkOfTheInstalledDocumentsResolves) {
+    const fs::path docs = root + "/usr/share/doc/flightplan";
+    ASSERT_TRUE(fs::exists(docs / "README.md"));
+    const std::regex link{R"(\]\(([^)\s]+)\))"};
+    int links = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(docs)) {
+        if (entry.path().extension() != ".md") continue;
+        const std::string text = support::contentsOf(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+            std::string target = (*it)[1];
+            if (target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0) continue;
+            target = target.substr(0, target.find('#'));
+            if (target.empty()) continue;
+            ++links;
+            EXPECT_TRUE(fs::exists(entry.path().parent_path() / target))
+                << entry.path().lexically_relative(docs) << " links to " << target;
+        }
+    }
+    EXPECT_GE(links, 6) << "the README's own links were not found";
+}
+
 TEST_F(Package, RemovalLeavesNothingBehind) {
     const auto removed = dpkg("-r flightplan");
     ASSERT_EQ(removed.status, 0) << removed.out << removed.err;
@@ -125,6 +149,19 @@ TEST_F(Package, RemovalLeavesNothingBehind) {
     if (fs::exists(root + "/usr"))
         for (const auto& entry : fs::recursive_directory_iterator(root + "/usr")) left.push_back(entry.path().string());
     EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// As the README suggests, read in place from the source tree: the footer
+// names the version, and nothing is left to fill in.
+TEST(ManualPages, ReadInPlaceShowTheVersion) {
+    for (const char* page : {"flightplan-screen", "flightplan-file"}) {
+        const std::string path = shellQuoted(FLIGHTPLAN_SOURCE_DIR "/docs/man/" + std::string(page) + ".1");
+        const auto rendered = shell("LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING= man --warnings -l " + path);
+        EXPECT_EQ(rendered.status, 0) << page;
+        EXPECT_EQ(rendered.err, "") << page;
+        EXPECT_NE(rendered.out.find("flightplan " + projectVersion()), std::string::npos) << rendered.out;
+        EXPECT_EQ(rendered.out.find('@'), std::string::npos) << rendered.out;
+    }
 }
 
 }  // namespace

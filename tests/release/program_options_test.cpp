@@ -35,15 +35,19 @@ TEST(ProgramOptions, VersionAndHelpOnStandardOutput) {
 
         const auto help = run(program, {"--help"});
         EXPECT_EQ(help.status, 0) << program;
-        EXPECT_EQ(help.out.rfind("Usage: " + program + " [--help | --version]\n", 0), 0u) << help.out;
+        EXPECT_EQ(help.out.rfind("Usage: " + program + " [-h | --help | --version]\n", 0), 0u) << help.out;
         for (const char* topic : {"FLIGHTPLAN_TONE", "CGASNOWCHK", "Exit status"})
             EXPECT_NE(help.out.find(topic), std::string::npos) << program << ": " << topic;
         EXPECT_EQ(help.err, "") << program;
+
+        const auto shortHelp = run(program, {"-h"});
+        EXPECT_EQ(shortHelp.status, 0) << program;
+        EXPECT_EQ(shortHelp.out, help.out) << program;
     }
 }
 
 TEST(ProgramOptions, OtherArgumentsAreRefusedWithStatus2) {
-    const std::vector<std::vector<std::string>> refused = {{"-h"}, {"--verbose"}, {"plan.txt"}, {"--help", "x"}};
+    const std::vector<std::vector<std::string>> refused = {{"-x"}, {"--verbose"}, {"plan.txt"}, {"--help", "x"}, {"-h", "x"}};
     support::TempFolder directory;
     for (const std::string program : programs) {
         for (const auto& args : refused) {

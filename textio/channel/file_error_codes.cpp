@@ -32,6 +32,7 @@ constexpr std::array faultCodes{
     FaultCodes{FileFault::nameTooLong, ErrorCode::badFileName, ErrorCode::badFileName},
     FaultCodes{FileFault::locked, ErrorCode::writeProtected, ErrorCode::writeProtected},
     FaultCodes{FileFault::timedOut, ErrorCode::deviceTimeout, ErrorCode::deviceTimeout},
+    FaultCodes{FileFault::unusableName, ErrorCode::badFileName, ErrorCode::badFileName},
 };
 
 }  // namespace

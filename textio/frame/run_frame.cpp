@@ -59,13 +59,20 @@ void endProgram(RunContext& run, const Program& program, RunOutcome& outcome) {
 // After a playing tone has finished, on a fresh row; no line end after it.
 void report(RunContext& run, const RunTimeError& error, RunOutcome& outcome) {
     outcome.status = error.code;
+    outcome.report = errorReportText(error);
     try {
         run.tone.waitTone();
         run.console.endLine();
-        run.console.putText(errorReportText(error));
+        run.console.putText(outcome.report);
     } catch (const platform::Interrupted& interrupted) {
         outcome.signal = interrupted.signal;
     }
+}
+
+// For logs and scripts, where the screen is not seen.
+void reportOnStandardError(const Program& program, const std::string& report) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.name.size()), program.name.data(), report.c_str());
+    std::fflush(stderr);
 }
 
 RunOutcome runDialogue(const Program& program) {
@@ -80,6 +87,7 @@ RunOutcome runDialogue(const Program& program) {
     console.startConsole();
     RunOutcome outcome = runProgram(run, program);
     outcome.outputFailure = terminal.outputFailure();
+    if (!outcome.report.empty() && !terminal.showsStandardError()) reportOnStandardError(program, outcome.report);
     return outcome;
 }
 

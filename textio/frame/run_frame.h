@@ -40,6 +40,7 @@ struct RunOutcome {
     int signal = 0;               // a signal that ended the run, or 0
     std::string internalFailure;  // a failure that is no run-time error
     std::string outputFailure;    // why standard output did not take the final screen
+    std::string report;           // the run-time error report shown, or empty
 };
 
 // Program start, the main sequence, the report of a run-time error and the

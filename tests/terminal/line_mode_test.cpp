@@ -1,0 +1,116 @@
+// The programs on terminals without cursor control (TERM unset, dumb or
+// emacs): nothing but text and line ends, each row once, the typed lines
+// edited and shown by the terminal itself.
+#include <string>
+#include <vector>
+
+#include "terminal/terminal_run.h"
+
+namespace flightplan::testing {
+namespace {
+
+std::string withoutTrailingBlanks(std::string line) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
+// The plan as flightplan-file writes it to standard output, as the lines a
+// terminal shows: trailing blanks left out, the degree sign in UTF-8.
+std::vector<std::string> planLines(const std::string& code, const std::string& count) {
+    TempFolder folder;
+    const auto run = runAnswering({"/bin/sh", "-c", "exec \"$0\" > plan.txt", builtProgram("flightplan-file")},
+                                  {{"TERM", "xterm"}}, folder.path().string(),
+                                  {{"Filename: ", "CONS:\r"}, {"32767)", code + "\r"}, {"Plan:", count + "\r"}});
+    EXPECT_EQ(run.status, 0);
+    const std::string bytes = support::contentsOf(folder.path() / "plan.txt");
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        std::string line = withoutTrailingBlanks(bytes.substr(start, end - start));
+        for (std::size_t degree; (degree = line.find('\xF8')) != std::string::npos;) line.replace(degree, 1, "°");
+        lines.push_back(line);
+        if (line.rfind("The Generation Code", 0) == 0) break;
+    }
+    return lines;
+}
+
+std::vector<std::string> linesOf(const std::string& output) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = output.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(output.substr(start, end - start));
+    return lines;
+}
+
+bool onlyTextAndLineEnds(const std::string& output) {
+    for (const char c : output)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') return false;
+    return true;
+}
+
+// 60 waypoints scroll the window many times over; the code is typed with a
+// mistake that the terminal's own erase key takes back.
+TEST(LineMode, EveryRowOnceAsALine) {
+    const auto plan = planLines("1234", "60");
+    ASSERT_EQ(plan.size(), 64u);
+    std::vector<std::string> expected = {
+        "- WELCOME COMMANDER -",
+        "Enter Random Fight Plan Generation Code Number:",
+        "(input any number from -32768 to 32767)",
+        "? 1234",
+        "Enter the Number of Waypoints desired in this Flight Plan:",
+        "? 60",
+    };
+    expected.insert(expected.end(), plan.begin(), plan.end());
+    expected.push_back(plan[1]);  // the closing dashes
+    const std::optional<std::string> terms[] = {std::nullopt, "dumb", "emacs"};
+    for (const auto& term : terms) {
+        TempFolder folder;
+        const auto run = runAnswering({builtProgram("flightplan-screen")}, {{"TERM", term}}, folder.path().string(),
+                                      {{"32767)\r\n? ",
+                                        "1235\x7f"
+                                        "4\r"},
+                                       {"Plan:\r\n? ", "60\r"}});
+        const std::string name = term.value_or("unset");
+        EXPECT_EQ(run.status, 0) << name;
+        EXPECT_TRUE(run.modesKept) << name;
+        // The erase is the terminal's: its echo takes back the 5.
+        std::string echoed = run.output;
+        const std::string erased = "1235\b \b4";
+        if (const auto at = echoed.find(erased); at != std::string::npos) echoed.replace(at, erased.size(), "1234");
+        EXPECT_TRUE(onlyTextAndLineEnds(echoed)) << name << ": " << run.output;
+        EXPECT_EQ(linesOf(echoed), expected) << name << ": " << run.output;
+    }
+}
+
+// The report ends the last line; standard error is the terminal, so the
+// report shows once.
+TEST(LineMode, TheReportEndsTheLastLine) {
+    TempFolder folder;
+    const auto run = runAnswering({builtProgram("flightplan-file")}, {{"TERM", "dumb"}}, folder.path().string(),
+                                  {{"Filename: ? ", "missing/plan.txt\r"}});
+    EXPECT_EQ(run.status, 76);
+    const auto lines = linesOf(run.output);
+    ASSERT_EQ(lines.size(), 4u) << run.output;
+    EXPECT_EQ(lines[1], "Enter Filename: ? missing/plan.txt");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3].rfind("Error 76 at pgm-ctr: ", 0), 0u) << run.output;
+    EXPECT_EQ(run.output.size(), run.output.rfind("\r\n") + 2) << "no line end after the report";
+}
+
+// Standard output elsewhere gets the final screen as on any terminal.
+TEST(LineMode, TheFinalScreenOnStandardOutputIsUnchanged) {
+    std::string screens[2];
+    const char* terms[] = {"dumb", "xterm"};
+    for (int i = 0; i < 2; ++i) {
+        TempFolder folder;
+        const auto run =
+            runAnswering({"/bin/sh", "-c", "exec \"$0\" > screen.txt", builtProgram("flightplan-screen")},
+                         {{"TERM", terms[i]}}, folder.path().string(), {{"32767)", "1234\r"}, {"Plan:", "30\r"}});
+        EXPECT_EQ(run.status, 0) << terms[i];
+        screens[i] = support::contentsOf(folder.path() / "screen.txt");
+    }
+    EXPECT_EQ(screens[0], screens[1]);
+    EXPECT_NE(screens[0].find("The Generation Code for this Plan is:  1234\n"), std::string::npos) << screens[0];
+}
+
+}  // namespace
+}  // namespace flightplan::testing
