@@ -13,9 +13,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/cp437.h"
 #include "platform/linux/key_reader.h"
 #include "platform/presenter.h"
+#include "platform/screen_text.h"
 
 namespace flightplan::platform {
 
@@ -136,26 +136,6 @@ termios rawModesFrom(termios modes) {
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
     return modes;
-}
-
-bool isBlank(Cell cell) { return cell.character == 0x20 || cell.character == 0x00; }
-
-// Rows 1 to the last one holding anything, trailing blanks removed, UTF-8.
-std::string screenText(const ScreenFrame& frame) {
-    std::vector<std::string> rows;
-    std::size_t used = 0;
-    for (int row = 0; row < frame.rows; ++row) {
-        const Cell* cells = frame.cells.data() + row * frame.columns;
-        int end = frame.columns;
-        while (end > 0 && isBlank(cells[end - 1])) --end;
-        std::string text;
-        for (int column = 0; column < end; ++column) appendGlyph(text, cells[column].character);
-        rows.push_back(std::move(text));
-        if (end > 0) used = rows.size();
-    }
-    std::string out;
-    for (std::size_t i = 0; i < used; ++i) out += rows[i] + '\n';
-    return out;
 }
 
 }  // namespace

@@ -1,66 +1,16 @@
 #include "platform/tone_output.h"
 
-#include <string_view>
-#include <utility>
-#include <vector>
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/linux/alsa_tone.h"
 #include "platform/linux/bell_tone.h"
 #include "platform/linux/speaker_tone.h"
+#include "platform/tone_chain.h"
 
 namespace flightplan::platform {
 
 namespace {
-
-class Silent final : public ToneOutput {
-public:
-    bool play(const Tone&) override { return false; }
-    void finish() override {}
-    void silence() noexcept override {}
-};
-
-// Plays each tone on the first output that takes it.
-class FirstThatPlays final : public ToneOutput {
-public:
-    explicit FirstThatPlays(std::vector<std::unique_ptr<ToneOutput>> outputs) noexcept
-        : outputs_(std::move(outputs)) {}
-
-    bool play(const Tone& tone) override {
-        for (auto& output : outputs_) {
-            if (output->play(tone)) {
-                playing_ = output.get();
-                return true;
-            }
-        }
-        playing_ = nullptr;
-        return false;
-    }
-
-    void finish() override {
-        if (playing_ != nullptr) playing_->finish();
-    }
-
-    void silence() noexcept override {
-        if (playing_ != nullptr) playing_->silence();
-    }
-
-private:
-    std::vector<std::unique_ptr<ToneOutput>> outputs_;
-    ToneOutput* playing_ = nullptr;
-};
-
-struct ChoiceName {
-    std::string_view name;
-    ToneChoice choice;
-};
-
-constexpr ChoiceName choiceNames[] = {
-    {"auto", ToneChoice::automatic}, {"speaker", ToneChoice::speaker}, {"audio", ToneChoice::audio},
-    {"bell", ToneChoice::bell},      {"off", ToneChoice::off},
-};
 
 std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, int terminalFd) {
     switch (choice) {
@@ -73,26 +23,8 @@ std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, int terminalFd) {
 
 }  // namespace
 
-ToneChoice toneChoiceFromValue(const char* value) noexcept {
-    if (value == nullptr) return ToneChoice::automatic;
-    for (const auto& entry : choiceNames) {
-        if (entry.name == value) return entry.choice;
-    }
-    return ToneChoice::automatic;
-}
-
 std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, int terminalFd) {
-    std::vector<std::unique_ptr<ToneOutput>> outputs;
-    constexpr ToneChoice autoOrder[] = {ToneChoice::speaker, ToneChoice::audio, ToneChoice::bell};
-    if (choice == ToneChoice::automatic) {
-        for (const ToneChoice each : autoOrder) {
-            if (auto output = makeOne(each, terminalFd)) outputs.push_back(std::move(output));
-        }
-    } else if (auto output = makeOne(choice, terminalFd)) {
-        outputs.push_back(std::move(output));
-    }
-    if (outputs.empty()) return std::make_unique<Silent>();
-    return std::make_unique<FirstThatPlays>(std::move(outputs));
+    return chosenToneOutput(choice, terminalFd, makeOne);
 }
 
 int toneTerminal() noexcept {
