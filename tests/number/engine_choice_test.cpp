@@ -1,8 +1,7 @@
 // The "87" switch chooses the engine once at start-up.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
+#include "support/environment_variable.h"
 #include "textio/number/extended.h"
 
 namespace flightplan {
@@ -11,13 +10,13 @@ namespace {
 class EngineChoice : public testing::Test {
 protected:
     void TearDown() override {
-        unsetenv("87");
+        support::unsetVariable("87");
         selectArithmeticEngine(ArithmeticEngine::hardware);
     }
 
     static ArithmeticEngine chosenWith(const char* value) {
-        if (value == nullptr) unsetenv("87");
-        else setenv("87", value, 1);
+        if (value == nullptr) support::unsetVariable("87");
+        else support::setVariable("87", value);
         chooseArithmeticEngine();
         return arithmeticEngine();
     }
