@@ -32,6 +32,13 @@ std::uint8_t byteOf(wchar_t character) {
     return cp437Byte(static_cast<char32_t>(character)).value_or(0);
 }
 
+// Keypad digits held with Alt build a character code instead.
+bool isKeypadDigit(const KEY_EVENT_RECORD& event) {
+    const WORD scan = event.wVirtualScanCode;
+    return (event.dwControlKeyState & ENHANCED_KEY) == 0 && scan >= 0x47 && scan <= 0x52 && scan != 0x4A &&
+           scan != 0x4E;
+}
+
 bool isHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -68,7 +75,10 @@ std::optional<Key> ConsoleKeys::keyOf(const KEY_EVENT_RECORD& event) {
     if (pairEnds) return Key{KeyKind::character, 0};  // code page 437 has nothing beyond 16 bits
     const DWORD modifiers = event.dwControlKeyState;
     // AltGr is Ctrl and right Alt: its characters are characters.
-    if ((modifiers & altKeys) != 0 && (modifiers & ctrlKeys) == 0) return Key{KeyKind::character, 0};
+    if ((modifiers & altKeys) != 0 && (modifiers & ctrlKeys) == 0) {
+        if (isKeypadDigit(event)) return std::nullopt;
+        return Key{KeyKind::character, 0};
+    }
     switch (character) {
     case 0x0D: return Key{KeyKind::enter};
     case 0x08: return Key{KeyKind::backspace};

@@ -7,10 +7,10 @@
 
 #include <windows.h>
 
-#include "platform/presenter.h"
 #include "platform/screen_text.h"
 #include "platform/signals.h"
 #include "platform/windows/console_keys.h"
+#include "platform/windows/console_view.h"
 #include "platform/windows/stream_keys.h"
 #include "platform/windows/termination.h"
 
@@ -21,41 +21,6 @@ namespace {
 bool isConsole(HANDLE handle) {
     DWORD mode;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
-}
-
-struct Size {
-    int columns = 80;
-    int rows = 25;
-};
-
-std::optional<Size> windowSize(HANDLE console) {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(console, &info)) return std::nullopt;
-    const int columns = info.srWindow.Right - info.srWindow.Left + 1;
-    const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    if (columns <= 0 || rows <= 0) return std::nullopt;
-    return Size{columns, rows};
-}
-
-std::wstring utf16(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int size = static_cast<int>(utf8.size());
-    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-    return wide;
-}
-
-// Whether every character went out.
-bool writeConsole(HANDLE console, std::string_view utf8) {
-    const std::wstring wide = utf16(utf8);
-    std::size_t done = 0;
-    while (done < wide.size()) {
-        DWORD written = 0;
-        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
-        if (!WriteConsoleW(console, wide.data() + done, size, &written, nullptr) || written == 0) return false;
-        done += written;
-    }
-    return true;
 }
 
 // Bytes exactly as they are: standard output is never in text mode here.
@@ -71,6 +36,8 @@ void writeBytes(HANDLE handle, std::string_view bytes) {
 // Virtual-terminal output, with a line feed that only moves down, as on a
 // terminal; the rest of the console's output modes stay.
 constexpr DWORD displayModes = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+// Without them, cells are written straight into the buffer.
+constexpr DWORD cellModes = ENABLE_PROCESSED_OUTPUT;
 
 // Keys one by one, no echo, window resizes reported; Ctrl+C and Ctrl+Break
 // still go to the control handler.
@@ -116,9 +83,8 @@ struct Terminal::State {
     std::optional<DWORD> savedDisplayModes;
     HANDLE keysInput = nullptr;
     std::optional<DWORD> savedKeyModes;
-    Size size;
+    std::unique_ptr<ConsoleView> view;
     int consoleColumns = 80;
-    Presenter presenter{80, 25};
     std::variant<std::monostate, ConsoleInput, std::unique_ptr<StreamKeys>> keys;
     bool repaint = false;
     std::vector<Cell> lastCells;
@@ -126,20 +92,10 @@ struct Terminal::State {
     bool seenFrame = false;
     bool finished = false;
 
-    void send(std::string_view bytes) {
-        if (display == nullptr || bytes.empty()) return;
-        // What the console did not take it does not show: draw it all anew next time.
-        if (!writeConsole(display, bytes)) presenter.resize(size.columns, size.rows);
-    }
-    bool takeRepaint() {
-        if (!repaint || display == nullptr) return false;
-        repaint = false;
-        if (const auto now = windowSize(display)) size = *now;
-        presenter.resize(size.columns, size.rows);
-        return true;
-    }
     void repaintIfAsked() {
-        if (takeRepaint()) send(presenter.repaint());
+        if (!repaint || view == nullptr) return;
+        repaint = false;
+        view->resize(seenFrame ? &last : nullptr);
     }
     void remember(const ScreenFrame& frame) {
         lastCells.assign(frame.cells.begin(), frame.cells.end());
@@ -169,19 +125,13 @@ void Terminal::State::takeDisplay() {
     }
     DWORD modes = 0;
     GetConsoleMode(display, &modes);
-    if (!SetConsoleMode(display, modes | displayModes | DISABLE_NEWLINE_AUTO_RETURN) &&
-        !SetConsoleMode(display, modes | displayModes)) {
-        // A console without virtual-terminal output cannot show the frames:
-        // the final screen goes out as text instead.
-        if (ownsDisplay) CloseHandle(display);
-        display = nullptr;
-        ownsDisplay = stdoutIsDisplay = false;
-        return;
-    }
     savedDisplayModes = modes;
-    size = windowSize(display).value_or(Size{});
-    consoleColumns = size.columns >= 80 ? 80 : 40;
-    presenter = Presenter(size.columns, size.rows);
+    const bool sequences = (SetConsoleMode(display, modes | displayModes | DISABLE_NEWLINE_AUTO_RETURN) ||
+                            SetConsoleMode(display, modes | displayModes)) &&
+                           interpretsSequences(display);
+    if (!sequences) SetConsoleMode(display, modes | cellModes);
+    view = makeConsoleView(display, sequences);
+    consoleColumns = view->columns() >= 80 ? 80 : 40;
 }
 
 void Terminal::State::takeKeys() {
@@ -201,16 +151,13 @@ void Terminal::State::takeKeys() {
 void Terminal::State::end(const ScreenFrame* frame) {
     if (finished) return;
     finished = true;
-    if (frame && display != nullptr) {
-        std::string bytes = presenter.update(*frame);  // before handBack, which starts from it
-        bytes += presenter.handBack();
-        send(bytes);
-    }
+    if (frame && view != nullptr) view->handBack(*frame);
     if (savedKeyModes) SetConsoleMode(keysInput, *savedKeyModes);
     if (savedDisplayModes) SetConsoleMode(display, *savedDisplayModes);
     savedKeyModes.reset();
     savedDisplayModes.reset();
     if (frame && !stdoutIsDisplay) writeBytes(GetStdHandle(STD_OUTPUT_HANDLE), screenText(*frame));
+    view.reset();
     if (ownsDisplay) CloseHandle(display);
     display = nullptr;
 }
@@ -243,9 +190,9 @@ void Terminal::show(const ScreenFrame& frame) {
     State& s = *state_;
     if (s.finished) return;
     s.remember(frame);
-    if (s.display == nullptr) return;
-    s.takeRepaint();
-    s.send(s.presenter.update(frame));
+    if (s.view == nullptr) return;
+    s.repaintIfAsked();
+    s.view->show(frame);
 }
 
 void Terminal::finish(const ScreenFrame& frame) {
