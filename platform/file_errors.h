@@ -1,7 +1,7 @@
 #pragma once
-// What a failed file call means, whatever the error number: one table turns
-// errno values into these meanings, and the output channel turns a meaning
-// into its run-time error code.
+// What a failed file call means, whatever the system's own error number: the
+// port turns its errors into these meanings, and the output channel turns a
+// meaning into its run-time error code.
 #include <cstdint>
 
 namespace flightplan::platform {
@@ -20,11 +20,8 @@ enum class FileFault : std::uint8_t {
     noDevice,
     outOfMemory,
     nameTooLong,
-    interrupted,       // a signal asked the run to end during the call
+    interrupted,       // a signal came during the call
     other,
 };
-
-// The meaning of an errno value from open, write, ftruncate or close.
-FileFault faultFromErrno(int error) noexcept;
 
 }  // namespace flightplan::platform

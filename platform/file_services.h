@@ -1,29 +1,44 @@
 #pragma once
-// The Linux file calls the output channel needs, behind a table of function
+// The file calls the output channel needs, behind a table of function
 // pointers so tests can make any call fail, and the services built on them:
 // each either succeeds or reports what its failure means.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include "platform/file_errors.h"
+#include "platform/handle.h"
 
 namespace flightplan::platform {
 
-// The raw calls, with the system's conventions: -1 and errno on failure.
-struct FileCalls {
-    int (*open)(const char* path, int flags, mode_t mode);
-    ssize_t (*write)(int handle, const void* bytes, std::size_t size);
-    int (*ftruncate)(int handle, off_t length);
-    int (*fstat)(int handle, struct stat* info);
-    int (*close)(int handle);
+// What an open handle leads to, as far as writing it goes.
+enum class FileType : std::uint8_t {
+    regular,  // a file on a disk
+    stream,   // a character device, FIFO or socket
+    other,    // anything else that takes bytes (a block device)
 };
 
-// The real calls.
+// The port's raw calls. Each reports a failure as what it means; none of
+// them retries or waits for a signal.
+struct FileCalls {
+    // Opens for writing, never as the controlling terminal. `create`: a
+    // missing file is made (readable and writable by all, less what the
+    // system's defaults take away). Handle::none and the fault on failure.
+    Handle (*open)(const char* path, bool create, FileFault* fault);
+    // Hands the bytes to the system once: the count it took, or -1 and the
+    // fault (interrupted: a signal came before any byte went).
+    std::int64_t (*write)(Handle handle, const char* bytes, std::size_t size, FileFault* fault);
+    // Cuts a regular file to length 0.
+    FileFault (*empty)(Handle handle);
+    FileFault (*typeOf)(Handle handle, FileType* type);
+    FileFault (*close)(Handle handle);
+};
+
+// The port's real calls.
 const FileCalls& systemFileCalls() noexcept;
+
+// Standard output of the process.
+Handle standardOutput() noexcept;
 
 enum class HandleKind : std::uint8_t {
     diskFile,
@@ -31,7 +46,7 @@ enum class HandleKind : std::uint8_t {
 };
 
 struct OpenedFile {
-    int handle = -1;
+    Handle handle = Handle::none;
     HandleKind kind = HandleKind::diskFile;
     FileFault fault = FileFault::none;
 };
@@ -46,19 +61,19 @@ public:
     explicit FileServices(const FileCalls& calls = systemFileCalls()) noexcept : calls_(&calls) {}
 
     // Opens `path` (UTF-8) for writing: an existing file without creating it,
-    // otherwise a new one (0666 less the umask). A regular file is emptied.
-    // An open never reports fileNotFound: a missing name on create is a path
-    // not found.
+    // otherwise a new one. A regular file is emptied. An open never reports
+    // fileNotFound: a missing name on create is a path not found.
     OpenedFile openForWriting(const std::string& path) const;
 
     // Writes every byte, going on after short writes. Stops at the first
     // failure; a write that takes nothing and reports nothing is noSpace.
     // Interrupted calls are retried unless a signal asked the run to end.
-    WriteOutcome writeAll(int handle, const char* bytes, std::size_t size) const;
+    WriteOutcome writeAll(Handle handle, const char* bytes, std::size_t size) const;
 
-    FileFault close(int handle) const;
+    // An interrupted close has closed all the same: it is no failure.
+    FileFault close(Handle handle) const;
 
-    static bool isTerminal(int handle) noexcept;
+    static bool isTerminal(Handle handle) noexcept;
 
     const FileCalls& calls() const noexcept { return *calls_; }
 

@@ -1,21 +1,21 @@
 #pragma once
-// The Linux side of a printer: where its bytes go (a device or file path, or a
-// command run by /bin/sh that reads them on its standard input), the open at
-// the first byte, the status query of parallel printer devices, and the
-// bounded waits of a printer that does not take its bytes.
+// The system side of a printer: where its bytes go (a device or file path, or
+// a command that reads them on its standard input), the open at the first
+// byte, the status query of parallel printer devices, and the bounded waits
+// of a printer that does not take its bytes.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include <poll.h>
-#include <sys/types.h>
+#include "platform/handle.h"
 
 namespace flightplan::platform {
 
 // Printer n (1 to 3) goes to FLIGHTPLAN_LPTn when that is set and not empty:
 // "|command" pipes into the command, anything else is a path. Otherwise to
-// the parallel printer device /dev/lp(n-1).
+// the port's parallel printer device n.
 struct PrinterBinding {
     bool isCommand = false;
     bool isDefault = false;  // the default device is never created
@@ -33,29 +33,53 @@ enum class PrinterFault : std::uint8_t {
     timeout,   // no answer in time, or the device or command could not be opened
 };
 
-// What a parallel printer's status byte (as LPGETSTATUS gives it) says,
-// checked in the order out of paper, error, then busy or off line (a printer
-// that is not ready yet: none of the faults, but `ready` is false).
+// What a parallel printer's status says, checked in the order out of paper,
+// error, then busy or off line (a printer that is not ready yet: none of the
+// faults, but `ready` is false).
 struct PrinterStatus {
     PrinterFault fault = PrinterFault::none;
     bool ready = true;
 };
-PrinterStatus decodePrinterStatus(int statusByte) noexcept;
 
 // How long a printer may keep its bytes waiting before it has timed out.
 inline constexpr unsigned printerTimeoutTicks = 182;  // about 10 s
 
-// The system calls a printer uses, as a table so tests can fake any of them.
+// What one raw printer call met.
+enum class PrinterCallFault : std::uint8_t {
+    none,
+    notYet,       // busy, no reader yet, or no room just now: worth trying again
+    outOfPaper,
+    interrupted,  // a signal came during the call
+    failed,
+};
+
+// The port's raw calls for a printer, as a table so tests can fake any of
+// them. None of them waits.
 struct PrinterCalls {
-    int (*open)(const char* path, int flags, mode_t mode);
-    ssize_t (*write)(int handle, const void* bytes, std::size_t size);
-    // LPGETSTATUS: -1 when the device does not answer the query.
-    int (*queryStatus)(int handle, int* statusByte);
-    int (*close)(int handle);
+    // Opens the path for appending, without waiting and never as the
+    // controlling terminal; `create`: a missing file is made. Handle::none
+    // and the fault on failure.
+    Handle (*open)(const char* path, bool create, PrinterCallFault* fault);
+    // Hands bytes over once: the count taken (0: none just now), or -1 and the fault.
+    std::int64_t (*write)(Handle handle, const char* bytes, std::size_t size, PrinterCallFault* fault);
+    // The device's status; none when the device does not answer the query.
+    std::optional<PrinterStatus> (*queryStatus)(Handle handle);
+    // False when the close failed (an interrupted close has closed).
+    bool (*close)(Handle handle);
     void (*waitTick)();
 };
 
 const PrinterCalls& systemPrinterCalls() noexcept;
+
+// A command of the port's shell whose standard input is the returned handle
+// (written without waiting, like a device that may have no room); its output
+// is discarded, its error output is ours. Handle::none when it cannot start.
+Handle startPrinterCommand(const std::string& command, Process& started);
+
+// The exit of a command whose input has been closed: ioError for a failure
+// exit or death by a signal. Throws Interrupted when a signal asks the run
+// to end meanwhile; the command then finishes on its own.
+PrinterFault waitForPrinterCommand(Process command);
 
 // One printer's open device or command. Closed until the first byte.
 class PrinterDevice {
@@ -65,7 +89,7 @@ public:
     PrinterDevice(const PrinterDevice&) = delete;
     PrinterDevice& operator=(const PrinterDevice&) = delete;
 
-    bool isOpen() const noexcept { return handle_ >= 0; }
+    bool isOpen() const noexcept { return handle_ != Handle::none; }
 
     // Opens the binding unless open already: waits while a FIFO has no reader
     // yet or the device is busy, up to the printer time-out.
@@ -82,11 +106,14 @@ public:
     void useCalls(const PrinterCalls& calls) noexcept { calls_ = &calls; }
 
 private:
+    PrinterFault openCommand(const std::string& command);
     PrinterFault waitUntilReady();
+    // One tick, then a look at the signal note.
+    void waitTick();
 
     const PrinterCalls* calls_;
-    int handle_ = -1;
-    pid_t command_ = -1;
+    Handle handle_ = Handle::none;
+    Process command_ = Process::none;
 };
 
 }  // namespace flightplan::platform

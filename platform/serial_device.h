@@ -1,20 +1,25 @@
 #pragma once
-// The Linux side of a serial port: its binding, the termios frame, the modem
-// control lines (TIOCMGET, TIOCMBIS, TIOCMBIC) and a bounded byte send, as a
-// table of calls so the handshake can be tested against a fake port.
+// The system side of a serial port: its binding, the frame, the modem
+// control lines and a bounded byte send, as a table of calls so the
+// handshake can be tested against a fake port.
+#include <array>
 #include <cstdint>
 #include <string>
 
-#include <termios.h>
+#include "platform/handle.h"
 
 namespace flightplan::platform {
 
 // Port n (1 to 4) is FLIGHTPLAN_COMn when that is set and not empty, else
-// /dev/ttyS(n-1).
+// the port's serial device n.
 std::string serialBinding(int port);
 std::string serialBindingFrom(int port, const char* value);
 
 enum class Parity : std::uint8_t { none, odd, even, mark, space };
+
+// The speeds a port can be set to, in bit/s.
+inline constexpr std::array<std::uint32_t, 14> serialSpeeds{75,   110,  150,  300,   600,   1200,  1800,
+                                                            2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 struct LineSettings {
     std::uint32_t speed = 300;  // bit/s
@@ -36,10 +41,6 @@ struct ModemLines {
     bool cd = true;
 };
 
-// Sets the frame, raw mode, CLOCAL, CRTSCTS and HUPCL in `mode`, keeping its other
-// flags; false for a speed or word length the device cannot have.
-bool applyLineSettings(termios& mode, const LineSettings& settings) noexcept;
-
 enum class SerialOpenFault : std::uint8_t { none, missing, busy };
 enum class SendOutcome : std::uint8_t { sent, stalled, failed };
 
@@ -47,21 +48,21 @@ struct SerialCalls {
     // Whether the port's device exists at all, asked before anything else.
     bool (*present)(const std::string& path);
     // Opens for writing without waiting for carrier and without becoming the
-    // controlling terminal: the handle, or -1 with the fault.
-    int (*open)(const std::string& path, SerialOpenFault* fault);
+    // controlling terminal: the handle, or Handle::none with the fault.
+    Handle (*open)(const std::string& path, SerialOpenFault* fault);
     // Programs the frame; a handle that is no terminal keeps its own. False
     // when the device refuses the settings.
-    bool (*configure)(int handle, const LineSettings& settings);
-    ModemLines (*readLines)(int handle);
+    bool (*configure)(Handle handle, const LineSettings& settings);
+    ModemLines (*readLines)(Handle handle);
     // Sets DTR and RTS to exactly these states (where the device has them).
-    void (*setControlLines)(int handle, bool dtr, bool rts);
+    void (*setControlLines)(Handle handle, bool dtr, bool rts);
     // Sends one byte once the device can take it; `stalled` when it takes
     // nothing for the transmit time-out, `failed` on a device error.
-    SendOutcome (*send)(int handle, unsigned char byte);
+    SendOutcome (*send)(Handle handle, unsigned char byte);
     // Waits until the bytes handed over have left; false (and the rest
     // dropped) when they stopped leaving for the transmit time-out.
-    bool (*drain)(int handle);
-    void (*close)(int handle);
+    bool (*drain)(Handle handle);
+    void (*close)(Handle handle);
     void (*waitTick)();
 };
 

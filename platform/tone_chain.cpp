@@ -45,14 +45,14 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ToneOutput> chosenToneOutput(ToneChoice choice, int terminalFd, ToneMaker makeOne) {
+std::unique_ptr<ToneOutput> chosenToneOutput(ToneChoice choice, Handle terminal, ToneMaker makeOne) {
     std::vector<std::unique_ptr<ToneOutput>> outputs;
     constexpr ToneChoice autoOrder[] = {ToneChoice::speaker, ToneChoice::audio, ToneChoice::bell};
     if (choice == ToneChoice::automatic) {
         for (const ToneChoice each : autoOrder) {
-            if (auto output = makeOne(each, terminalFd)) outputs.push_back(std::move(output));
+            if (auto output = makeOne(each, terminal)) outputs.push_back(std::move(output));
         }
-    } else if (auto output = makeOne(choice, terminalFd)) {
+    } else if (auto output = makeOne(choice, terminal)) {
         outputs.push_back(std::move(output));
     }
     if (outputs.empty()) return std::make_unique<Silent>();

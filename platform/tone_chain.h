@@ -9,8 +9,8 @@
 namespace flightplan::platform {
 
 // The port's output for one choice other than automatic; null where it has none.
-using ToneMaker = std::unique_ptr<ToneOutput> (*)(ToneChoice choice, int terminalFd);
+using ToneMaker = std::unique_ptr<ToneOutput> (*)(ToneChoice choice, Handle terminal);
 
-std::unique_ptr<ToneOutput> chosenToneOutput(ToneChoice choice, int terminalFd, ToneMaker makeOne);
+std::unique_ptr<ToneOutput> chosenToneOutput(ToneChoice choice, Handle terminal, ToneMaker makeOne);
 
 }  // namespace flightplan::platform

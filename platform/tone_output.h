@@ -1,10 +1,12 @@
 #pragma once
-// Where a tone sounds: the PC speaker of a Linux virtual console, the sound
+// Where a tone sounds: the PC speaker (where the port reaches it), the sound
 // card, the terminal bell, or nowhere. Each output plays one tone at a time
 // in the background; the tone service does the timing.
 #include <chrono>
 #include <cstdint>
 #include <memory>
+
+#include "platform/handle.h"
 
 namespace flightplan::platform {
 
@@ -34,13 +36,13 @@ enum class ToneChoice { automatic, speaker, audio, bell, off };
 
 ToneChoice toneChoiceFromValue(const char* value) noexcept;
 
-// The output for a choice. `terminalFd` is the terminal the console draws on
-// (-1: none). Automatic tries the speaker, then the sound card, then the bell,
-// at each tone, and plays on the first that works.
-std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, int terminalFd);
+// The output for a choice. `terminal` is the terminal the console draws on
+// (Handle::none: none). Automatic tries the speaker, then the sound card,
+// then the bell, at each tone, and plays on the first that works.
+std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, Handle terminal);
 
 // The terminal the console draws on, for the speaker and the bell: standard
-// output when it is a terminal, else the controlling terminal, else -1.
-int toneTerminal() noexcept;
+// output when it is a terminal, else the controlling terminal, else none.
+Handle toneTerminal() noexcept;
 
 }  // namespace flightplan::platform

@@ -2,8 +2,9 @@
 # this order (textio/ itself holds the error state, the leaf of its rooms):
 set(floors platform textio textio/number textio/console textio/channel textio/frame core programs)
 # The ports beneath platform/ are reached only through its interface, and
-# only platform/ includes the operating system's headers (C++'s own have no
-# ".h").
+# only a port includes the operating system's headers (C++'s own have no
+# ".h"): the interface and the code every port shares are written in the
+# system's own types.
 
 # The index of the floor a path lies on: its longest matching folder.
 function(floor_of path out)
@@ -39,8 +40,8 @@ foreach(top platform textio core programs)
         if(target MATCHES "^platform/[a-z]+/" AND NOT own_port STREQUAL CMAKE_MATCH_0)
           list(APPEND failures "${file}: ${line} (a port, not the interface)")
         endif()
-      elseif(NOT top STREQUAL platform AND line MATCHES "<[^>]+\\.h>")
-        list(APPEND failures "${file}: ${line} (a system header above platform)")
+      elseif(NOT own_port AND line MATCHES "<[^>]+\\.h>")
+        list(APPEND failures "${file}: ${line} (a system header outside a port)")
       endif()
     endforeach()
   endforeach()

@@ -5,10 +5,8 @@
 #include <set>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include "hardening/checks/fuzz_checks.h"
+#include "platform/linux/file_errors.h"
 #include "textio/number/number_text.h"
 #include "textio/channel/output_file.h"
 #include "textio/channel/typed_path.h"
@@ -17,7 +15,10 @@ namespace flightplan::hardening {
 
 namespace {
 
-constexpr int consoleHandle = 1000;
+using platform::FileFault;
+using platform::Handle;
+
+constexpr Handle consoleHandle{1000};
 constexpr int errors[] = {ENOSPC, EDQUOT, EFBIG, EIO,    EPIPE,  EACCES, EPERM,  EROFS,        EINTR,  EAGAIN,
                           ENOMEM, EBADF,  EINVAL, ENXIO, ENOENT, EISDIR, ENOTDIR, ENAMETOOLONG, EMFILE, EBUSY};
 
@@ -29,20 +30,20 @@ struct FakeSystem {
     };
     ByteStream* decisions = nullptr;
     std::map<std::string, File> files;
-    std::map<int, std::string> open;  // handle to path
-    int nextHandle = 10;
+    std::map<Handle, std::string> open;  // handle to path
+    std::intptr_t nextHandle = 10;
     int calls = 0;
     bool failedClose = false;
 
     // Most calls succeed; a decision byte from 200 on makes one fail.
-    int failure() {
+    FileFault failure() {
         ++calls;
         const int decision = decisions->byte();
-        if (decision < 200) return 0;
-        return errors[(decision - 200) % std::size(errors)];
+        if (decision < 200) return FileFault::none;
+        return platform::faultFromErrno(errors[(decision - 200) % std::size(errors)]);
     }
     File console;  // standard output, apart from every path
-    File& fileOf(int handle) {
+    File& fileOf(Handle handle) {
         if (handle == consoleHandle) return console;
         return files[open.at(handle)];
     }
@@ -51,69 +52,56 @@ struct FakeSystem {
 FakeSystem fake;
 
 const platform::FileCalls fakeCalls{
-    [](const char* path, int flags, mode_t) -> int {
-        if (const int error = fake.failure()) {
-            errno = error;
-            return -1;
+    [](const char* path, bool create, FileFault* fault) -> Handle {
+        if (const FileFault failed = fake.failure(); failed != FileFault::none) {
+            *fault = failed;
+            return Handle::none;
         }
         const auto found = fake.files.find(path);
-        if (found == fake.files.end() && !(flags & O_CREAT)) {
-            errno = ENOENT;
-            return -1;
+        if (found == fake.files.end() && !create) {
+            *fault = FileFault::fileNotFound;
+            return Handle::none;
         }
         auto& file = fake.files[path];
         if (found == fake.files.end()) file.device = fake.decisions->byte() >= 240;
         // A device keeps nothing: what it got is counted from each open.
-        if ((flags & O_TRUNC) || file.device) file.bytes.clear();
-        fake.open[fake.nextHandle] = path;
-        return fake.nextHandle++;
+        if (file.device) file.bytes.clear();
+        const Handle handle{fake.nextHandle++};
+        fake.open[handle] = path;
+        return handle;
     },
-    [](int handle, const void* bytes, std::size_t size) -> ssize_t {
+    [](Handle handle, const char* bytes, std::size_t size, FileFault* fault) -> std::int64_t {
         if (handle != consoleHandle && !fake.open.count(handle)) {
-            errno = EBADF;
+            *fault = FileFault::other;
             return -1;
         }
         const int decision = fake.decisions->byte();
         ++fake.calls;
         if (decision >= 200 && decision < 210) size /= 2;  // a short write
         if (decision >= 210) {
-            errno = errors[(decision - 210) % std::size(errors)];
+            *fault = platform::faultFromErrno(errors[(decision - 210) % std::size(errors)]);
             return -1;
         }
-        fake.fileOf(handle).bytes.append(static_cast<const char*>(bytes), size);
-        return static_cast<ssize_t>(size);
+        fake.fileOf(handle).bytes.append(bytes, size);
+        return static_cast<std::int64_t>(size);
     },
-    [](int handle, off_t length) -> int {
-        if (const int error = fake.failure()) {
-            errno = error;
-            return -1;
-        }
-        fake.fileOf(handle).bytes.resize(static_cast<std::size_t>(length));
-        return 0;
+    [](Handle handle) -> FileFault {
+        if (const FileFault failed = fake.failure(); failed != FileFault::none) return failed;
+        fake.fileOf(handle).bytes.clear();
+        return FileFault::none;
     },
-    [](int handle, struct stat* info) -> int {
-        if (const int error = fake.failure()) {
-            errno = error;
-            return -1;
-        }
-        std::memset(info, 0, sizeof *info);
-        info->st_mode = fake.fileOf(handle).device ? S_IFCHR | 0666 : S_IFREG | 0644;
-        return 0;
+    [](Handle handle, platform::FileType* type) -> FileFault {
+        if (const FileFault failed = fake.failure(); failed != FileFault::none) return failed;
+        *type = fake.fileOf(handle).device ? platform::FileType::stream : platform::FileType::regular;
+        return FileFault::none;
     },
-    [](int handle) -> int {
-        const int error = fake.failure();
+    [](Handle handle) -> FileFault {
+        const FileFault failed = fake.failure();
         const bool known = fake.open.erase(handle) > 0;
-        if (!known) {
-            errno = EBADF;
-            return -1;
-        }
-        if (error) {
-            // Linux has closed the descriptor after EINTR too; the channel may take it as done.
-            fake.failedClose = fake.failedClose || error != EINTR;
-            errno = error;
-            return -1;
-        }
-        return 0;
+        if (!known) return FileFault::other;
+        // Linux has closed the descriptor after EINTR too; the channel may take it as done.
+        fake.failedClose = fake.failedClose || (failed != FileFault::none && failed != FileFault::interrupted);
+        return failed;
     },
 };
 

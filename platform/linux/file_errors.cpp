@@ -1,4 +1,4 @@
-#include "platform/file_errors.h"
+#include "platform/linux/file_errors.h"
 
 #include <array>
 #include <cerrno>

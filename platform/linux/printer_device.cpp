@@ -6,14 +6,15 @@
 #include <initializer_list>
 
 #include <fcntl.h>
-#include <linux/lp.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/signals.h"
+#include "platform/linux/descriptor.h"
+#include "platform/linux/printer_errors.h"
+#include "platform/linux/printer_status.h"
 #include "platform/linux/tick_wait.h"
+#include "platform/signals.h"
 
 extern char** environ;
 
@@ -21,24 +22,29 @@ namespace flightplan::platform {
 
 namespace {
 
-int openPath(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-int queryLpStatus(int handle, int* statusByte) { return ::ioctl(handle, LPGETSTATUS, statusByte); }
-void tick() { waitOneTick(); }
-
-constexpr PrinterCalls systemCalls{openPath, ::write, queryLpStatus, ::close, tick};
-
-bool retryLater(int error) noexcept { return error == ENXIO || error == EAGAIN || error == EBUSY; }
-
-PrinterFault faultFromErrno(int error) noexcept {
-    switch (error) {
-        case ENOSPC: return PrinterFault::outOfPaper;  // the lp driver's word for it
-        case EAGAIN: return PrinterFault::timeout;
-        default: return PrinterFault::ioError;
-    }
+Handle openPrinter(const char* path, bool create, PrinterCallFault* fault) {
+    int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    if (create) flags |= O_CREAT;
+    const int descriptor = ::open(path, flags, 0666);
+    if (descriptor >= 0) return handleOf(descriptor);
+    *fault = printerOpenFault(errno);
+    return Handle::none;
 }
 
-// The command's standard input is the pipe; its output is discarded so it
-// cannot write over the console, its error output stays where ours goes.
+std::int64_t writePrinter(Handle handle, const char* bytes, std::size_t size, PrinterCallFault* fault) {
+    const ssize_t written = ::write(descriptorOf(handle), bytes, size);
+    if (written < 0) *fault = printerWriteFault(errno);
+    return written;
+}
+
+std::optional<PrinterStatus> queryStatus(Handle handle) { return queryPrinterStatus(descriptorOf(handle)); }
+
+bool closePrinter(Handle handle) { return ::close(descriptorOf(handle)) == 0 || errno == EINTR; }
+
+void tick() { waitOneTick(); }
+
+constexpr PrinterCalls systemCalls{openPrinter, writePrinter, queryStatus, closePrinter, tick};
+
 // Signals we ignore (SIGPIPE) are set back to their default for the command.
 pid_t spawnCommand(const std::string& command, int input) {
     posix_spawn_file_actions_t actions;
@@ -66,17 +72,6 @@ pid_t spawnCommand(const std::string& command, int input) {
     return failed ? -1 : child;
 }
 
-// The exit of a command whose input has been closed. A signal that asks the
-// run to end stops the wait; the command then finishes on its own.
-PrinterFault waitForCommand(pid_t child) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return PrinterFault::ioError;
-        throwIfInterrupted();
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? PrinterFault::none : PrinterFault::ioError;
-}
-
 }  // namespace
 
 PrinterBinding printerBindingFrom(int printer, const char* value) {
@@ -91,108 +86,30 @@ PrinterBinding printerBinding(int printer) {
     return printerBindingFrom(printer, std::getenv(name.c_str()));
 }
 
-PrinterStatus decodePrinterStatus(int statusByte) noexcept {
-    if (statusByte & LP_POUTPA) return {PrinterFault::outOfPaper, false};
-    if (!(statusByte & LP_PERRORP)) return {PrinterFault::ioError, false};
-    return {PrinterFault::none, (statusByte & LP_PBUSY) && (statusByte & LP_PSELECD)};
-}
-
 const PrinterCalls& systemPrinterCalls() noexcept { return systemCalls; }
 
-PrinterDevice::~PrinterDevice() {
-    if (handle_ >= 0) calls_->close(handle_);
-    // A command left running here finishes on its own once its input ends.
+// The command runs under /bin/sh.
+Handle startPrinterCommand(const std::string& command, Process& started) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return Handle::none;
+    const pid_t child = spawnCommand(command, ends[0]);
+    ::close(ends[0]);
+    if (child < 0) {
+        ::close(ends[1]);
+        return Handle::none;
+    }
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    started = static_cast<Process>(child);
+    return handleOf(ends[1]);
 }
 
-PrinterFault PrinterDevice::open(const PrinterBinding& binding) {
-    if (handle_ >= 0) return PrinterFault::none;
-    if (binding.isCommand) {
-        if (binding.target.find_first_not_of(" \t") == std::string::npos) return PrinterFault::timeout;
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) return PrinterFault::timeout;
-        command_ = spawnCommand(binding.target, ends[0]);
-        ::close(ends[0]);
-        if (command_ < 0) {
-            ::close(ends[1]);
-            return PrinterFault::timeout;
-        }
-        ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
-        handle_ = ends[1];
-        return PrinterFault::none;
-    }
-    // Non-blocking, so a FIFO without a reader and a busy device come back at
-    // once instead of hanging: they are tried again each tick until time-out.
-    int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    if (!binding.isDefault) flags |= O_CREAT;
-    for (unsigned waited = 0;; ++waited) {
-        handle_ = calls_->open(binding.target.c_str(), flags, 0666);
-        if (handle_ >= 0) return PrinterFault::none;
-        if (errno == ENOSPC) return PrinterFault::outOfPaper;
-        if (errno == EINTR) {
-            throwIfInterrupted();
-            continue;
-        }
-        if (!retryLater(errno) || waited == printerTimeoutTicks) return PrinterFault::timeout;
-        calls_->waitTick();
+PrinterFault waitForPrinterCommand(Process command) {
+    int status = 0;
+    while (::waitpid(static_cast<pid_t>(command), &status, 0) < 0) {
+        if (errno != EINTR) return PrinterFault::ioError;
         throwIfInterrupted();
     }
-}
-
-PrinterFault PrinterDevice::waitUntilReady() {
-    for (unsigned waited = 0;; ++waited) {
-        int statusByte = 0;
-        if (calls_->queryStatus(handle_, &statusByte) < 0) return PrinterFault::none;  // no status to ask
-        const PrinterStatus status = decodePrinterStatus(statusByte);
-        if (status.fault != PrinterFault::none || status.ready) return status.fault;
-        if (waited == printerTimeoutTicks) return PrinterFault::timeout;
-        calls_->waitTick();
-        throwIfInterrupted();
-    }
-}
-
-PrinterFault PrinterDevice::send(std::string_view bytes) {
-    if (handle_ < 0) return PrinterFault::timeout;
-    unsigned waited = 0;
-    while (!bytes.empty()) {
-        if (const PrinterFault fault = waitUntilReady(); fault != PrinterFault::none) return fault;
-        const ssize_t written = calls_->write(handle_, bytes.data(), bytes.size());
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-            waited = 0;
-            continue;
-        }
-        if (written < 0 && errno == EINTR) {
-            throwIfInterrupted();
-            continue;
-        }
-        if (written == 0 || errno == EAGAIN) {
-            if (waited++ == printerTimeoutTicks) return PrinterFault::timeout;
-            calls_->waitTick();
-            throwIfInterrupted();
-            continue;
-        }
-        return faultFromErrno(errno);
-    }
-    return PrinterFault::none;
-}
-
-PrinterFault PrinterDevice::close() {
-    PrinterFault fault = PrinterFault::none;
-    if (handle_ >= 0) {
-        if (calls_->close(handle_) != 0 && errno != EINTR) fault = PrinterFault::ioError;
-        handle_ = -1;
-    }
-    if (command_ > 0) {
-        const pid_t child = command_;
-        command_ = -1;
-        // When the run is already ending by a signal, the command is not
-        // waited for: it sees the end of its input and finishes by itself.
-        if (pendingTermination() == 0) {
-            const PrinterFault exit = waitForCommand(child);
-            if (fault == PrinterFault::none) fault = exit;
-        }
-    }
-    return fault;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? PrinterFault::none : PrinterFault::ioError;
 }
 
 }  // namespace flightplan::platform

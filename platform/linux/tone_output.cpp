@@ -5,6 +5,7 @@
 
 #include "platform/linux/alsa_tone.h"
 #include "platform/linux/bell_tone.h"
+#include "platform/linux/descriptor.h"
 #include "platform/linux/speaker_tone.h"
 #include "platform/tone_chain.h"
 
@@ -12,7 +13,8 @@ namespace flightplan::platform {
 
 namespace {
 
-std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, int terminalFd) {
+std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, Handle terminal) {
+    const int terminalFd = descriptorOf(terminal);
     switch (choice) {
         case ToneChoice::speaker: return makeSpeakerTone(terminalFd);
         case ToneChoice::audio: return makeAlsaTone();
@@ -23,14 +25,14 @@ std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, int terminalFd) {
 
 }  // namespace
 
-std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, int terminalFd) {
-    return chosenToneOutput(choice, terminalFd, makeOne);
+std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, Handle terminal) {
+    return chosenToneOutput(choice, terminal, makeOne);
 }
 
-int toneTerminal() noexcept {
-    if (isatty(STDOUT_FILENO)) return STDOUT_FILENO;
+Handle toneTerminal() noexcept {
+    if (isatty(STDOUT_FILENO)) return handleOf(STDOUT_FILENO);
     static const int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    return tty;
+    return handleOf(tty);
 }
 
 }  // namespace flightplan::platform

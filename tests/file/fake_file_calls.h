@@ -1,61 +1,61 @@
 #pragma once
 // The real file calls with failures made to order, for what a real file
 // system cannot be made to do on demand.
-#include <cerrno>
 #include <cstddef>
 
 #include "platform/file_services.h"
 
 namespace flightplan::testing {
 
+using platform::FileFault;
+using platform::Handle;
+
 struct FileCallScript {
     int calls = 0;
-    // Writes take bytes until this many have gone, then fail with writeError.
+    // Writes take bytes until this many have gone, then fail with writeFault.
     std::size_t writeLimit = static_cast<std::size_t>(-1);
-    int writeError = ENOSPC;
+    FileFault writeFault = FileFault::noSpace;
     std::size_t written = 0;
-    int closeError = 0;
-    int openError = 0;
+    FileFault closeFault = FileFault::none;
+    FileFault openFault = FileFault::none;
 };
 
 inline FileCallScript script;
 
 inline const platform::FileCalls& scriptedFileCalls() {
     static const platform::FileCalls calls{
-        [](const char* path, int flags, mode_t mode) {
+        [](const char* path, bool create, FileFault* fault) {
             ++script.calls;
-            if (script.openError != 0) {
-                errno = script.openError;
-                return -1;
+            if (script.openFault != FileFault::none) {
+                *fault = script.openFault;
+                return Handle::none;
             }
-            return platform::systemFileCalls().open(path, flags, mode);
+            return platform::systemFileCalls().open(path, create, fault);
         },
-        [](int handle, const void* bytes, std::size_t size) -> ssize_t {
+        [](Handle handle, const char* bytes, std::size_t size, FileFault* fault) -> std::int64_t {
             ++script.calls;
             const std::size_t room = script.writeLimit - script.written;
             if (room == 0) {
-                errno = script.writeError;
+                *fault = script.writeFault;
                 return -1;
             }
             const std::size_t taken = size < room ? size : room;
-            const ssize_t count = platform::systemFileCalls().write(handle, bytes, taken);
+            const std::int64_t count = platform::systemFileCalls().write(handle, bytes, taken, fault);
             if (count > 0) script.written += static_cast<std::size_t>(count);
             return count;
         },
-        [](int handle, off_t length) {
+        [](Handle handle) {
             ++script.calls;
-            return platform::systemFileCalls().ftruncate(handle, length);
+            return platform::systemFileCalls().empty(handle);
         },
-        [](int handle, struct stat* info) {
+        [](Handle handle, platform::FileType* type) {
             ++script.calls;
-            return platform::systemFileCalls().fstat(handle, info);
+            return platform::systemFileCalls().typeOf(handle, type);
         },
-        [](int handle) {
+        [](Handle handle) {
             ++script.calls;
-            const int result = platform::systemFileCalls().close(handle);
-            if (script.closeError == 0) return result;
-            errno = script.closeError;
-            return -1;
+            const FileFault closed = platform::systemFileCalls().close(handle);
+            return script.closeFault == FileFault::none ? closed : script.closeFault;
         },
     };
     script = FileCallScript{};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/file_errors.h"
 #include "textio/channel/file_error_codes.h"
 
 namespace flightplan {

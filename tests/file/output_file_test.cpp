@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_file_calls.h"
+#include "platform/linux/descriptor.h"
 #include "platform/signals.h"
 #include "support/temp_folder.h"
 #include "textio/channel/write_buffer.h"
@@ -26,6 +27,7 @@ namespace flightplan {
 namespace {
 
 using support::contentsOf;
+using platform::FileFault;
 using testing::script;
 using support::TempFolder;
 
@@ -142,7 +144,7 @@ TEST_F(OutputFileTest, ScreenWritesThroughTheConsole) {
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
     fakes::RecordingTarget shown;
-    OutputFile onTerminal(&shown, platform::FileServices{}, terminal);
+    OutputFile onTerminal(&shown, platform::FileServices{}, platform::handleOf(terminal));
     onTerminal.openForOutput("CONS:", 1, 128);
     onTerminal.writeText(1, "plan");
     onTerminal.endLine(1);
@@ -155,7 +157,7 @@ TEST_F(OutputFileTest, ConsoleWritesThroughToItsDescriptorAndReportsAClosedReade
     int ends[2];
     ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
     std::signal(SIGPIPE, SIG_IGN);
-    OutputFile console(nullptr, platform::FileServices{}, ends[1]);
+    OutputFile console(nullptr, platform::FileServices{}, platform::handleOf(ends[1]));
     console.openForOutput("CONS:", 1, 128);
     console.writeText(1, "a\xF8");
     console.endLine(1);
@@ -216,10 +218,10 @@ TEST_F(OutputFileTest, AReadOnlyFileSystemIsWriteProtected) {
 }
 
 TEST_F(OutputFileTest, ARefusedOpenOfAnExistingFileIsNotFollowedByACreate) {
-    script.openError = EACCES;
+    script.openFault = FileFault::accessDenied;
     EXPECT_EQ(codeOf([&] { file.openForOutput(folder / "locked", 1, 128); }), 75);
     EXPECT_EQ(script.calls, 1);
-    script.openError = EMFILE;
+    script.openFault = FileFault::tooManyOpenFiles;
     EXPECT_EQ(codeOf([&] { file.openForOutput(folder / "locked", 1, 128); }), 67);
     EXPECT_FALSE(file.isOpen(1));
 }
@@ -271,12 +273,12 @@ TEST_F(OutputFileTest, WriteOutAndCloseFailuresCarryTheDiskCodes) {
     file.openForOutput(path, 1, 128);
     file.writeText(1, "abc");
     script.writeLimit = 1;
-    script.writeError = EIO;
+    script.writeFault = FileFault::ioFailure;
     EXPECT_EQ(codeOf([&] { file.writeOut(); }), 72);
     EXPECT_TRUE(file.isOpen(1));
     file.writeOut();  // nothing left to write
 
-    script.closeError = EIO;
+    script.closeFault = FileFault::ioFailure;
     EXPECT_EQ(codeOf([&] { file.closeAll(); }), 72);
     EXPECT_FALSE(file.isOpen(1));
     EXPECT_EQ(contentsOf(path), "a");
@@ -285,7 +287,7 @@ TEST_F(OutputFileTest, WriteOutAndCloseFailuresCarryTheDiskCodes) {
 TEST_F(OutputFileTest, CloseAllStopsAtTheFirstFailureAndLeavesTheRestOpen) {
     file.openForOutput(folder / "first", 1, 128);
     file.openForOutput(folder / "second", 2, 128);
-    script.closeError = EIO;
+    script.closeFault = FileFault::ioFailure;
     EXPECT_EQ(codeOf([&] { file.closeAll(); }), 72);
     EXPECT_FALSE(file.isOpen(2));
     EXPECT_TRUE(file.isOpen(1));

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/printer_errors.h"
+#include "platform/linux/printer_status.h"
 #include "support/temp_folder.h"
 #include "textio/channel/printer_channel.h"
 #include "support/raised_code.h"
@@ -33,18 +35,18 @@ struct FakePrinter {
 FakePrinter fake;
 
 const platform::PrinterCalls fakeCalls{
-    [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
-    [](int handle, const void* bytes, std::size_t size) -> ssize_t {
-        if (fake.writeError == 0) return ::write(handle, bytes, size);
-        errno = fake.writeError;
+    platform::systemPrinterCalls().open,
+    [](platform::Handle handle, const char* bytes, std::size_t size,
+       platform::PrinterCallFault* fault) -> std::int64_t {
+        if (fake.writeError == 0) return platform::systemPrinterCalls().write(handle, bytes, size, fault);
+        *fault = platform::printerWriteFault(fake.writeError);
         return -1;
     },
-    [](int, int* statusByte) {
-        if (!fake.status) return -1;
-        *statusByte = fake.status(fake.ticks);
-        return 0;
+    [](platform::Handle) -> std::optional<platform::PrinterStatus> {
+        if (!fake.status) return std::nullopt;
+        return platform::decodePrinterStatus(fake.status(fake.ticks));
     },
-    ::close,
+    platform::systemPrinterCalls().close,
     [] {
         ++fake.ticks;
         if (fake.onTick) fake.onTick(fake.ticks);

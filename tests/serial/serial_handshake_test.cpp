@@ -42,25 +42,25 @@ const platform::SerialCalls fakeCalls{
         ++fake.opens;
         *fault = fake.openFault;
         fake.isOpen = fake.openFault == platform::SerialOpenFault::none;
-        return fake.isOpen ? 7 : -1;
+        return fake.isOpen ? platform::Handle{7} : platform::Handle::none;
     },
-    [](int, const platform::LineSettings& settings) {
+    [](platform::Handle, const platform::LineSettings& settings) {
         fake.settings = settings;
         return fake.configures;
     },
-    [](int) {
+    [](platform::Handle) {
         return platform::ModemLines{fake.ticks >= fake.ctsFrom, fake.ticks >= fake.dsrFrom, fake.ticks >= fake.cdFrom};
     },
-    [](int, bool dtr, bool rts) { fake.controlLines.emplace_back(dtr, rts); },
-    [](int, unsigned char byte) {
+    [](platform::Handle, bool dtr, bool rts) { fake.controlLines.emplace_back(dtr, rts); },
+    [](platform::Handle, unsigned char byte) {
         if (fake.outcome == platform::SendOutcome::sent) fake.sent += static_cast<char>(byte);
         return fake.outcome;
     },
-    [](int) {
+    [](platform::Handle) {
         ++fake.drained;
         return fake.drains;
     },
-    [](int) {
+    [](platform::Handle) {
         ++fake.closes;
         fake.isOpen = false;
     },

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/line_settings.h"
 #include "support/temp_folder.h"
 #include "textio/channel/serial_channel.h"
 #include "textio/channel/serial_options.h"

@@ -44,7 +44,7 @@ TEST_F(AlsaToWav, AMissingDeviceIsARefusalNotAnError) {
 
 // Automatic choice without a terminal: no speaker, no bell, the sound card.
 TEST_F(AlsaToWav, AutomaticChoiceWithoutATerminalPlaysOnTheSoundCard) {
-    auto output = makeToneOutput(ToneChoice::automatic, -1);
+    auto output = makeToneOutput(ToneChoice::automatic, Handle::none);
     ASSERT_TRUE(output->play(beepTone));
     output->finish();
     EXPECT_NEAR(testing::measureTone(capture_.read()).seconds, 0.2472, 0.002);

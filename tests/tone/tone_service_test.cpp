@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/signals.h"
+#include "platform/linux/descriptor.h"
 #include "platform/linux/speaker_tone.h"
 #include "tone/fake_tone.h"
 
@@ -109,7 +110,7 @@ TEST(ToneChoice, ReadFromTheVariable) {
 // play nothing.
 TEST(ToneChoice, OutputsThatCannotPlayRefuse) {
     for (const ToneChoice choice : {ToneChoice::off, ToneChoice::speaker, ToneChoice::bell}) {
-        const auto output = makeToneOutput(choice, -1);
+        const auto output = makeToneOutput(choice, platform::Handle::none);
         EXPECT_FALSE(output->play(Tone{1492, std::chrono::milliseconds{247}}));
         output->finish();
     }
@@ -124,8 +125,8 @@ TEST(SpeakerTone, TheIoctlTakesMillisecondsAboveTheDivisor) {
 TEST(ToneChoice, OnAPseudoTerminalTheBellRings) {
     int master = -1, slave = -1;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    EXPECT_FALSE(makeToneOutput(ToneChoice::speaker, slave)->play(Tone{1492, std::chrono::milliseconds{247}}));
-    EXPECT_TRUE(makeToneOutput(ToneChoice::bell, slave)->play(Tone{1492, std::chrono::milliseconds{247}}));
+    EXPECT_FALSE(makeToneOutput(ToneChoice::speaker, platform::handleOf(slave))->play(Tone{1492, std::chrono::milliseconds{247}}));
+    EXPECT_TRUE(makeToneOutput(ToneChoice::bell, platform::handleOf(slave))->play(Tone{1492, std::chrono::milliseconds{247}}));
     char byte = 0;
     ASSERT_EQ(read(master, &byte, 1), 1);
     EXPECT_EQ(byte, '\a');

@@ -70,7 +70,7 @@ struct FileChannel {
     FileNumber number = 0;
     ChannelKind kind = ChannelKind::nullDevice;
     int unit = 0;
-    int handle = -1;
+    platform::Handle handle = platform::Handle::none;
     std::unique_ptr<WriteBuffer> buffer;  // disk files only
     std::optional<SerialChannel> serial;
 };
@@ -101,7 +101,7 @@ WriteOutResult writeOutBuffer(const platform::FileServices& files, FileChannel& 
 
 }  // namespace
 
-OutputFile::OutputFile(OutputTarget* screen, const platform::FileServices& files, int console)
+OutputFile::OutputFile(OutputTarget* screen, const platform::FileServices& files, platform::Handle console)
     : screen_(screen), files_(files), console_(console) {}
 
 OutputFile::~OutputFile() { closeAllQuietly(); }
@@ -141,7 +141,7 @@ void OutputFile::openForOutput(std::string_view name, FileNumber number, std::ui
     FileChannel& opened = channels_.front();
     opened.number = number;
     const auto discard = [&] {
-        if (opened.handle >= 0) files_.close(opened.handle);
+        if (opened.handle != platform::Handle::none) files_.close(opened.handle);
         channels_.pop_front();
     };
     try {
@@ -196,7 +196,7 @@ void OutputFile::send(FileChannel& channel, std::string_view bytes, Site site) {
             return;
         case ChannelKind::console:
         case ChannelKind::characterDevice: {
-            const int handle = channel.kind == ChannelKind::console ? console_ : channel.handle;
+            const platform::Handle handle = channel.kind == ChannelKind::console ? console_ : channel.handle;
             const auto outcome = files_.writeAll(handle, bytes.data(), bytes.size());
             if (outcome.fault != platform::FileFault::none) raiseFault(outcome.fault, false, site);
             return;

@@ -25,12 +25,12 @@ using OpenChannels = std::list<FileChannel>;
 
 class OutputFile {
 public:
-    // `screen` is where "SCRN:" writes (the console); `console` is the file
-    // descriptor "CONS:" writes to (standard output), unless it is a terminal:
+    // `screen` is where "SCRN:" writes (the console); `console` is where
+    // "CONS:" writes (standard output), unless it is a terminal:
     // then that is where the console is shown, and "CONS:" writes through it.
     explicit OutputFile(OutputTarget* screen = nullptr,
                         const platform::FileServices& files = platform::FileServices{},
-                        int console = 1);
+                        platform::Handle console = platform::standardOutput());
     // Writes out and closes whatever is still open, failures ignored.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -70,7 +70,7 @@ private:
     OpenChannels channels_;
     OutputTarget* screen_;
     platform::FileServices files_;
-    int console_;
+    platform::Handle console_;
 };
 
 }  // namespace flightplan

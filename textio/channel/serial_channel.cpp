@@ -12,7 +12,7 @@ namespace {
 struct SerialPortState {
     bool inUse = false;
     SerialOptions options;
-    int handle = -1;
+    platform::Handle handle = platform::Handle::none;
 };
 
 std::array<SerialPortState, serialPortCount> ports;
@@ -77,8 +77,8 @@ SerialChannel serialOpen(int port, std::string_view options, Site site) {
     if (!parsed) raiseError(ErrorCode::badFileName, site);
 
     platform::SerialOpenFault fault = platform::SerialOpenFault::none;
-    const int handle = calls->open(path, &fault);
-    if (handle < 0)
+    const platform::Handle handle = calls->open(path, &fault);
+    if (handle == platform::Handle::none)
         raiseError(fault == platform::SerialOpenFault::busy ? ErrorCode::alreadyOpen : ErrorCode::deviceUnavailable,
                    site);
     SerialPortState opened{true, *parsed, handle};

@@ -8,9 +8,6 @@ namespace flightplan {
 
 namespace {
 
-constexpr std::array<std::uint32_t, 14> speeds{75,   110,  150,  300,   600,   1200,  1800,
-                                               2400, 4800, 9600, 19200, 38400, 57600, 115200};
-
 constexpr std::array<std::pair<char, platform::Parity>, 5> parities{{
     {'S', platform::Parity::space},
     {'O', platform::Parity::odd},
@@ -54,7 +51,8 @@ private:
 
 bool parseSpeed(Fields& fields, SerialOptions& options) {
     const auto speed = fields.number(1'000'000);
-    if (!speed || std::find(speeds.begin(), speeds.end(), *speed) == speeds.end()) return false;
+    const auto& known = platform::serialSpeeds;
+    if (!speed || std::find(known.begin(), known.end(), *speed) == known.end()) return false;
     options.speed = *speed;
     options.stopBits = *speed <= 110 ? 1 : 2;
     return true;

@@ -1,0 +1,58 @@
+#include "platform/linux/line_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+
+namespace flightplan::platform {
+
+namespace {
+
+// The termios code of each of serialSpeeds, in the same order.
+constexpr std::array<speed_t, serialSpeeds.size()> speedCodes{B75,   B110,  B150,   B300,   B600,   B1200,
+                                                              B1800, B2400, B4800,  B9600,  B19200, B38400,
+                                                              B57600, B115200};
+
+constexpr std::array<tcflag_t, 4> sizeFlags{CS5, CS6, CS7, CS8};
+
+std::optional<speed_t> speedCode(std::uint32_t speed) noexcept {
+    const auto* found = std::find(serialSpeeds.begin(), serialSpeeds.end(), speed);
+    if (found == serialSpeeds.end()) return std::nullopt;
+    return speedCodes[static_cast<std::size_t>(found - serialSpeeds.begin())];
+}
+
+tcflag_t parityFlags(Parity parity) noexcept {
+    switch (parity) {
+        case Parity::odd: return PARENB | PARODD;
+        case Parity::even: return PARENB;
+        case Parity::mark: return PARENB | CMSPAR | PARODD;
+        case Parity::space: return PARENB | CMSPAR;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+bool applyLineSettings(termios& mode, const LineSettings& settings) noexcept {
+    const std::optional<speed_t> speed = speedCode(settings.speed);
+    if (!speed || settings.dataBits < 5 || settings.dataBits > 8) return false;
+    // Raw bytes both ways: no output processing (the channel sends its own
+    // CR LF), no echo, no signals from received bytes, no software flow
+    // control (the handshake is on the modem lines).
+    mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
+    if (settings.checkParity) mode.c_iflag |= INPCK;
+    mode.c_oflag &= ~OPOST;
+    mode.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    // CLOCAL: carrier is watched by the handshake, not by the driver.
+    mode.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | HUPCL);
+    mode.c_cflag |= CLOCAL | CREAD | sizeFlags[settings.dataBits - 5u] | parityFlags(settings.parity);
+    if (settings.stopBits == 2) mode.c_cflag |= CSTOPB;
+    if (settings.hangUpOnClose) mode.c_cflag |= HUPCL;
+    if (settings.ctsFlowControl) mode.c_cflag |= CRTSCTS;
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    return ::cfsetospeed(&mode, *speed) == 0 && ::cfsetispeed(&mode, *speed) == 0;
+}
+
+}  // namespace flightplan::platform
