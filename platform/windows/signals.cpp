@@ -25,10 +25,21 @@ int signalOf(DWORD event) noexcept {
     }
 }
 
+void note(int signal) noexcept {
+    InterlockedCompareExchange(&terminationSignal, signal, 0);
+    SetEvent(terminationEvent());
+}
+
+// SIGTERM reaches a Windows process only through raise(); the C library sets
+// the handler back to the default before each call.
+void onTerminate(int signal) {
+    std::signal(SIGTERM, onTerminate);
+    note(signal);
+}
+
 // Runs on a thread of its own: leaves the note and wakes the run's waits.
 BOOL WINAPI onControl(DWORD event) {
-    InterlockedCompareExchange(&terminationSignal, signalOf(event), 0);
-    SetEvent(terminationEvent());
+    note(signalOf(event));
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
     // For a closing console Windows ends the process once the handler
     // returns: wait here, so the run can close its files and restore the
@@ -49,6 +60,7 @@ void installSignalHandlers() noexcept {
     // A process started with Ctrl+C ignored keeps ignoring it: Windows does
     // not call handlers then.
     SetConsoleCtrlHandler(onControl, TRUE);
+    std::signal(SIGTERM, onTerminate);
 }
 
 int pendingTermination() noexcept { return static_cast<int>(terminationSignal); }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/tone_chain.h"
+#include "platform/windows/system_handle.h"
 #include "platform/windows/wave_tone.h"
 
 namespace flightplan::platform {
@@ -33,11 +34,11 @@ private:
 
 // No PC speaker here: the sound device plays the beep at its exact pitch
 // (Beep() takes whole hertz only).
-std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, int terminal) {
+std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, Handle terminal) {
     switch (choice) {
         case ToneChoice::audio: return makeWaveTone(systemWaveCalls());
         case ToneChoice::bell: {
-            if (terminal < 0) return nullptr;
+            if (terminal == Handle::none) return nullptr;
             const HANDLE console = openConsoleOutput();
             if (console == INVALID_HANDLE_VALUE) return nullptr;
             return std::make_unique<BellTone>(console);
@@ -48,18 +49,18 @@ std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, int terminal) {
 
 }  // namespace
 
-std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, int terminal) {
+std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, Handle terminal) {
     return chosenToneOutput(choice, terminal, makeOne);
 }
 
-// There are no descriptors here: 1 when the run has a console, else -1.
-int toneTerminal() noexcept {
+// The console the run draws on; the bell opens it afresh.
+Handle toneTerminal() noexcept {
     const HANDLE console = openConsoleOutput();
-    if (console == INVALID_HANDLE_VALUE) return -1;
+    if (console == INVALID_HANDLE_VALUE) return Handle::none;
     DWORD mode;
     const bool isConsole = GetConsoleMode(console, &mode);
     CloseHandle(console);
-    return isConsole ? 1 : -1;
+    return isConsole ? handleOf(GetStdHandle(STD_OUTPUT_HANDLE)) : Handle::none;
 }
 
 }  // namespace flightplan::platform
