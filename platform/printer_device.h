@@ -25,6 +25,8 @@ struct PrinterBinding {
 PrinterBinding printerBinding(int printer);
 // The same rule for a value already in hand (null or empty: the default).
 PrinterBinding printerBindingFrom(int printer, const char* value);
+// The port's parallel printer device n.
+std::string defaultPrinterPath(int printer);
 
 enum class PrinterFault : std::uint8_t {
     none,

@@ -14,6 +14,8 @@ namespace flightplan::platform {
 // the port's serial device n.
 std::string serialBinding(int port);
 std::string serialBindingFrom(int port, const char* value);
+// The port's serial device n.
+std::string defaultSerialPath(int port);
 
 enum class Parity : std::uint8_t { none, odd, even, mark, space };
 

@@ -74,17 +74,7 @@ pid_t spawnCommand(const std::string& command, int input) {
 
 }  // namespace
 
-PrinterBinding printerBindingFrom(int printer, const char* value) {
-    if (value == nullptr || *value == '\0')
-        return {false, true, "/dev/lp" + std::to_string(printer - 1)};
-    if (*value == '|') return {true, false, value + 1};
-    return {false, false, value};
-}
-
-PrinterBinding printerBinding(int printer) {
-    const std::string name = "FLIGHTPLAN_LPT" + std::to_string(printer);
-    return printerBindingFrom(printer, std::getenv(name.c_str()));
-}
+std::string defaultPrinterPath(int printer) { return "/dev/lp" + std::to_string(printer - 1); }
 
 const PrinterCalls& systemPrinterCalls() noexcept { return systemCalls; }
 

@@ -122,15 +122,7 @@ constexpr SerialCalls systemCalls{portPresent, openPort,  configurePort, readPor
 
 }  // namespace
 
-std::string serialBindingFrom(int port, const char* value) {
-    if (value == nullptr || *value == '\0') return "/dev/ttyS" + std::to_string(port - 1);
-    return value;
-}
-
-std::string serialBinding(int port) {
-    const std::string name = "FLIGHTPLAN_COM" + std::to_string(port);
-    return serialBindingFrom(port, std::getenv(name.c_str()));
-}
+std::string defaultSerialPath(int port) { return "/dev/ttyS" + std::to_string(port - 1); }
 
 const SerialCalls& systemSerialCalls() noexcept { return systemCalls; }
 

@@ -1,6 +1,5 @@
 #include "platform/printer_device.h"
 
-#include <cstdlib>
 #include <string>
 
 #include <windows.h>
@@ -65,16 +64,7 @@ std::wstring commandLine(const std::string& command) {
 
 }  // namespace
 
-PrinterBinding printerBindingFrom(int printer, const char* value) {
-    if (value == nullptr || *value == '\0') return {false, true, "\\\\.\\LPT" + std::to_string(printer)};
-    if (*value == '|') return {true, false, value + 1};
-    return {false, false, value};
-}
-
-PrinterBinding printerBinding(int printer) {
-    const std::string name = "FLIGHTPLAN_LPT" + std::to_string(printer);
-    return printerBindingFrom(printer, std::getenv(name.c_str()));
-}
+std::string defaultPrinterPath(int printer) { return "\\\\.\\LPT" + std::to_string(printer); }
 
 const PrinterCalls& systemPrinterCalls() noexcept { return systemCalls; }
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <climits>
-#include <cstdlib>
 
 #include <windows.h>
 
@@ -123,15 +122,7 @@ constexpr SerialCalls systemCalls{portPresent, openPort,  configurePort, readPor
 
 }  // namespace
 
-std::string serialBindingFrom(int port, const char* value) {
-    if (value == nullptr || *value == '\0') return "\\\\.\\COM" + std::to_string(port);
-    return value;
-}
-
-std::string serialBinding(int port) {
-    const std::string name = "FLIGHTPLAN_COM" + std::to_string(port);
-    return serialBindingFrom(port, std::getenv(name.c_str()));
-}
+std::string defaultSerialPath(int port) { return "\\\\.\\COM" + std::to_string(port); }
 
 const SerialCalls& systemSerialCalls() noexcept { return systemCalls; }
 

@@ -1,0 +1,51 @@
+#include "platform/web/page_bridge.h"
+
+#include <emscripten.h>
+
+// The page's side lives in `Module.page` (web/page.js sets it up before the
+// program starts).
+
+EM_JS(void, fp_write_to_screen, (const char* bytes, int size), {
+    Module.page.write(HEAPU8.slice(bytes, bytes + size));
+});
+EM_JS(int, fp_screen_columns, (), { return Module.page.columns(); });
+EM_JS(int, fp_screen_rows, (), { return Module.page.rows(); });
+EM_JS(int, fp_take_typed_bytes, (char* into, int capacity), {
+    const bytes = Module.page.takeTyped(capacity);
+    HEAPU8.set(bytes, into);
+    return bytes.length;
+});
+EM_JS(void, fp_line_entered, (const char* text, int size), {
+    Module.page.lineEntered(UTF8ToString(text, size));
+});
+EM_JS(int, fp_interrupt_asked, (), { return Module.page.interruptAsked() ? 1 : 0; });
+EM_JS(int, fp_play_tone, (double frequency, double length), {
+    return Module.page.playTone(frequency, length) ? 1 : 0;
+});
+EM_JS(void, fp_silence_tone, (), { Module.page.silenceTone(); });
+EM_JS(void, fp_offer_file, (const char* name, const unsigned char* bytes, int size), {
+    Module.page.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
+EM_JS(void, fp_print_text, (const unsigned char* bytes, int size), {
+    Module.page.printText(HEAPU8.slice(bytes, bytes + size));
+});
+
+namespace flightplan::platform::page {
+
+void writeToScreen(const char* bytes, std::size_t size) {
+    if (size > 0) fp_write_to_screen(bytes, static_cast<int>(size));
+}
+int screenColumns() { return fp_screen_columns(); }
+int screenRows() { return fp_screen_rows(); }
+int takeTypedBytes(char* into, int capacity) { return fp_take_typed_bytes(into, capacity); }
+void lineEntered(const char* text, std::size_t size) { fp_line_entered(text, static_cast<int>(size)); }
+bool interruptAsked() { return fp_interrupt_asked() != 0; }
+bool playTone(double frequencyHz, double lengthMs) { return fp_play_tone(frequencyHz, lengthMs) != 0; }
+void silenceTone() { fp_silence_tone(); }
+void offerFile(const char* name, const std::uint8_t* bytes, std::size_t size) {
+    fp_offer_file(name, bytes, static_cast<int>(size));
+}
+void printText(const std::uint8_t* bytes, std::size_t size) { fp_print_text(bytes, static_cast<int>(size)); }
+void yieldToPage(int ms) { emscripten_sleep(static_cast<unsigned>(ms)); }
+
+}  // namespace flightplan::platform::page

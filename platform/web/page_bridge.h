@@ -1,0 +1,33 @@
+#pragma once
+// The calls between the port and the page that hosts it. The page keeps the
+// terminal widget, the key queue, the sound and the downloads; the port
+// reaches them only through these.
+#include <cstddef>
+#include <cstdint>
+
+namespace flightplan::platform::page {
+
+// Bytes for the terminal widget (UTF-8 text and control sequences).
+void writeToScreen(const char* bytes, std::size_t size);
+// The widget's columns and rows.
+int screenColumns();
+int screenRows();
+// Up to `capacity` bytes typed since the last call, as the terminal widget
+// sends them (UTF-8); the count taken.
+int takeTypedBytes(char* into, int capacity);
+// Enter was taken: the screen's rows up to the cursor (UTF-8), so the page
+// can tell which question was answered and how.
+void lineEntered(const char* text, std::size_t size);
+// Whether Ctrl+C was pressed.
+bool interruptAsked();
+// A square wave of this frequency for this long; false without sound.
+bool playTone(double frequencyHz, double lengthMs);
+void silenceTone();
+// A file the run wrote, offered to the user under its name.
+void offerFile(const char* name, const std::uint8_t* bytes, std::size_t size);
+// Text for the browser's print dialog.
+void printText(const std::uint8_t* bytes, std::size_t size);
+// Gives the page a turn: paints, keys, timers. `ms` is how long to stay away.
+void yieldToPage(int ms);
+
+}  // namespace flightplan::platform::page

@@ -1,0 +1,53 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/printer_device.h"
+#include "platform/web/page_bridge.h"
+
+// A page's printers are the browser's print dialog: what a printer is sent
+// is collected and, when the printer is closed, put before that dialog.
+namespace flightplan::platform {
+
+namespace {
+
+std::map<std::intptr_t, std::vector<std::uint8_t>> printouts;
+std::intptr_t lastHandle = 0;
+
+Handle openPrinter(const char*, bool, PrinterCallFault*) {
+    printouts[++lastHandle] = {};
+    return Handle{lastHandle};
+}
+
+std::int64_t writePrinter(Handle handle, const char* bytes, std::size_t size, PrinterCallFault*) {
+    auto& printout = printouts[static_cast<std::intptr_t>(handle)];
+    printout.insert(printout.end(), bytes, bytes + size);
+    return static_cast<std::int64_t>(size);
+}
+
+std::optional<PrinterStatus> printerStatus(Handle) { return PrinterStatus{}; }
+
+bool closePrinter(Handle handle) {
+    const auto found = printouts.find(static_cast<std::intptr_t>(handle));
+    if (found == printouts.end()) return true;
+    page::printText(found->second.data(), found->second.size());
+    printouts.erase(found);
+    return true;
+}
+
+void waitTick() { page::yieldToPage(55); }
+
+constexpr PrinterCalls pageCalls{openPrinter, writePrinter, printerStatus, closePrinter, waitTick};
+
+}  // namespace
+
+std::string defaultPrinterPath(int printer) { return "LPT" + std::to_string(printer); }
+
+const PrinterCalls& systemPrinterCalls() noexcept { return pageCalls; }
+
+// A page runs no commands.
+Handle startPrinterCommand(const std::string&, Process&) { return Handle::none; }
+
+PrinterFault waitForPrinterCommand(Process) { return PrinterFault::none; }
+
+}  // namespace flightplan::platform

@@ -1,0 +1,113 @@
+#include "platform/terminal.h"
+
+#include <chrono>
+#include <string>
+
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/presenter.h"
+#include "platform/signals.h"
+#include "platform/web/page_bridge.h"
+
+// The page's terminal widget shows the console and sends the keys; it is 80
+// columns wide, or 40 on a narrow page, and always 25 rows.
+namespace flightplan::platform {
+
+namespace {
+
+// How long the page is left alone while a key is awaited, and how long an
+// escape or an unfinished character waits for the rest of its bytes.
+constexpr int keyPollMs = 10;
+constexpr auto keyCompletion = std::chrono::milliseconds(50);
+
+}  // namespace
+
+struct Terminal::State {
+    int columns = page::screenColumns();
+    int rows = page::screenRows();
+    Presenter presenter{columns, rows};
+    KeyDecoder keys{KeyDecoder::Mode::terminal};
+    bool finished = false;
+    // The last frame's rows, for the page to see what an answered line said.
+    std::vector<Cell> cells;
+    int frameColumns = 80;
+    int cursorRow = 1;
+    int cursorColumn = 1;
+
+    void send(const std::string& bytes) { page::writeToScreen(bytes.data(), bytes.size()); }
+
+    void remember(const ScreenFrame& frame) {
+        cells.assign(frame.cells.begin(), frame.cells.end());
+        frameColumns = frame.columns;
+        cursorRow = frame.cursorRow;
+        cursorColumn = frame.cursorColumn;
+    }
+
+    // The rows up to the cursor, the cursor's row cut at the cursor: the
+    // prompt and the answer of the line just entered.
+    void tellLineEntered() const {
+        std::string text;
+        for (int row = 1; row <= cursorRow; ++row) {
+            const int end = row == cursorRow ? cursorColumn - 1 : frameColumns;
+            for (int column = 1; column <= end; ++column) {
+                appendGlyph(text, cells[static_cast<std::size_t>((row - 1) * frameColumns + column - 1)].character);
+            }
+            if (row < cursorRow) text += '\n';
+        }
+        page::lineEntered(text.data(), text.size());
+    }
+
+    // Takes what was typed; true when something came.
+    bool takeTyped() {
+        char bytes[256];
+        const int count = page::takeTypedBytes(bytes, sizeof bytes);
+        if (count > 0) keys.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+        return count > 0;
+    }
+};
+
+Terminal::Terminal() : state_(std::make_unique<State>()) {}
+
+Terminal::~Terminal() = default;
+
+int Terminal::consoleColumns() const noexcept { return state_->columns >= 80 ? 80 : 40; }
+
+bool Terminal::hasDisplay() const noexcept { return true; }
+
+void Terminal::show(const ScreenFrame& frame) {
+    State& s = *state_;
+    if (s.finished) return;
+    s.remember(frame);
+    s.send(s.presenter.update(frame));
+    // A long plan must not hold the page: it paints between frames.
+    page::yieldToPage(0);
+}
+
+void Terminal::finish(const ScreenFrame& frame) {
+    State& s = *state_;
+    if (s.finished) return;
+    s.finished = true;
+    s.send(s.presenter.update(frame) + s.presenter.handBack());
+}
+
+Key Terminal::nextKey() {
+    State& s = *state_;
+    auto lastByte = std::chrono::steady_clock::now();
+    for (;;) {
+        if (s.takeTyped()) lastByte = std::chrono::steady_clock::now();
+        if (auto key = s.keys.take()) {
+            if (key->kind == KeyKind::enter) s.tellLineEntered();
+            return *key;
+        }
+        throwIfInterrupted();
+        if (s.keys.incomplete() && std::chrono::steady_clock::now() - lastByte >= keyCompletion) {
+            s.keys.flush();
+            continue;
+        }
+        page::yieldToPage(keyPollMs);
+    }
+}
+
+}  // namespace flightplan::platform

@@ -1,0 +1,38 @@
+#include "platform/tone_output.h"
+
+#include "platform/web/page_bridge.h"
+#include "platform/web/page_handles.h"
+
+namespace flightplan::platform {
+
+namespace {
+
+// The page's audio: a square wave; the tone service does the timing.
+class PageTone final : public ToneOutput {
+public:
+    bool play(const Tone& tone) override {
+        const double lengthMs = std::chrono::duration<double, std::milli>(tone.length).count();
+        return page::playTone(tone.frequencyHz(), lengthMs);
+    }
+    void finish() override {}
+    void silence() noexcept override { page::silenceTone(); }
+};
+
+class Silent final : public ToneOutput {
+public:
+    bool play(const Tone&) override { return false; }
+    void finish() override {}
+    void silence() noexcept override {}
+};
+
+}  // namespace
+
+std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, Handle) {
+    if (choice == ToneChoice::off) return std::make_unique<Silent>();
+    return std::make_unique<PageTone>();
+}
+
+// The page's screen is the one terminal there is.
+Handle toneTerminal() noexcept { return pageScreen; }
+
+}  // namespace flightplan::platform

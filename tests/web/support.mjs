@@ -1,0 +1,128 @@
+// What the page's tests share: the built site served on 127.0.0.1, headless
+// Chromium driven through playwright-core, and the Linux programs run through
+// pipes for the bytes and screens the page must match.
+import { spawnSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { extname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = resolve(fileURLToPath(import.meta.url), '../../..');
+const site = process.env.FLIGHTPLAN_WEB_SITE ?? join(root, 'build-web/site');
+const linuxPrograms = process.env.FLIGHTPLAN_BIN_DIR ?? join(root, 'build/programs');
+const require = createRequire(join(root, '.cache/web/node_modules/'));
+const { chromium } = require('playwright-core');
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+
+export async function serveSite() {
+  const server = createServer((request, response) => {
+    const path = new URL(request.url, 'http://localhost').pathname;
+    const file = join(site, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(site)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' }).end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+export async function launchBrowser() {
+  const executablePath = process.env.CHROMIUM ?? '/usr/bin/chromium';
+  return chromium.launch({ executablePath, args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'] });
+}
+
+// Opens the page; `before` runs in the page before its own script.
+export async function openPage(browser, url, { width = 1000, height = 700, before } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  if (before) await page.addInitScript(before);
+  await page.goto(url);
+  await page.waitForFunction(() => window.flightplanPage !== undefined);
+  return { page, context, errors };
+}
+
+export async function typeKeys(page, text) {
+  await page.locator('.xterm-helper-textarea').focus();
+  for (const part of text.split(/(\r|\x1b\[D|\x7f|\x1b)/)) {
+    if (part === '') continue;
+    const key = { '\r': 'Enter', '\x1b[D': 'ArrowLeft', '\x7f': 'Backspace', '\x1b': 'Escape' }[part];
+    if (key) await page.keyboard.press(key);
+    else await page.keyboard.type(part);
+    // A key right after Esc would make an Alt combination of the two.
+    if (key === 'Escape') await page.waitForTimeout(150);
+  }
+}
+
+export async function waitForExit(page, timeout = 30000) {
+  await page.waitForFunction(() => Number.isInteger(window.flightplanPage.ended), null, { timeout });
+  return page.evaluate(() => window.flightplanPage.ended);
+}
+
+// The page's screen as text: rows up to the last one holding anything,
+// trailing blanks removed, each ended by a line end.
+export async function screenText(page) {
+  const rows = await page.evaluate(() => {
+    const buffer = window.flightplanPage.terminal.buffer.active;
+    const out = [];
+    for (let row = 0; row < window.flightplanPage.terminal.rows; ++row) {
+      out.push(buffer.getLine(buffer.viewportY + row).translateToString(true).replace(/ +$/, ''));
+    }
+    return out;
+  });
+  while (rows.length > 0 && rows[rows.length - 1] === '') rows.pop();
+  return rows.map((row) => row + '\n').join('');
+}
+
+// A Linux program run through pipes in a folder of its own: its status, its
+// standard output (the final screen) and the files it left.
+export function runLinux(program, answers, env = {}) {
+  const folder = mkdtempSync(join(tmpdir(), 'flightplan-web-'));
+  try {
+    const run = spawnSync(join(linuxPrograms, program), [], {
+      cwd: folder, input: answers, env: { ...process.env, FLIGHTPLAN_TONE: 'off', ...env }, timeout: 60000,
+    });
+    const files = {};
+    for (const name of readdirSync(folder)) files[name] = readFileSync(join(folder, name));
+    return { status: run.status, stdout: run.stdout.toString('utf8'), files };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+export function linkTo(url, params) {
+  return `${url}?${new URLSearchParams(params)}`;
+}
+
+// A Linux program in tmux at a size of our choosing, `keys` typed as tmux
+// key names one at a time; the pane's rows once the program has ended.
+export async function runLinuxInTmux(program, keys, { columns, rows = 25 }) {
+  const folder = mkdtempSync(join(tmpdir(), 'flightplan-tmux-'));
+  const tmux = (...args) => spawnSync('tmux', ['-S', join(folder, 'sock'), ...args], { encoding: 'utf8' });
+  try {
+    tmux('-f', '/dev/null', 'new-session', '-d', '-x', String(columns), '-y', String(rows),
+      `env FLIGHTPLAN_TONE=off TERM=xterm-256color ${join(linuxPrograms, program)}; tmux wait-for -S done; sleep 30`);
+    for (const key of keys) {
+      await new Promise((done) => setTimeout(done, 100));
+      tmux('send-keys', ...(key.length === 1 ? ['-l', key] : [key]));
+    }
+    spawnSync('timeout', ['30', 'tmux', '-S', join(folder, 'sock'), 'wait-for', 'done']);
+    const shown = tmux('capture-pane', '-p').stdout.split('\n').slice(0, rows).map((row) => row.trimEnd());
+    while (shown.length > 0 && shown[shown.length - 1] === '') shown.pop();
+    return shown.map((row) => row + '\n').join('');
+  } finally {
+    tmux('kill-server');
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
