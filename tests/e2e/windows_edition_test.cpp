@@ -40,28 +40,40 @@ std::string windowsProgram(const std::string& name) { return windowsFolder() + "
 struct Outcome {
     std::string out;
     int status = -1;
-    std::string file;  // plan.txt in the run's folder, if any
+    std::string file;  // what the run wrote into its output file, if any
+};
+
+// Where a run writes besides standard output: a file in its folder, made
+// empty beforehand when `existing`, and environment settings for the run.
+struct Output {
+    std::string name = "plan.txt";
+    bool existing = false;
+    std::string environment;  // NAME=value ..., quoted for the shell
 };
 
 // One run with the answers on standard input, in a folder of its own.
-Outcome run(const std::string& command, const std::string& answers) {
+Outcome run(const std::string& command, const std::string& answers, const Output& output) {
     support::TempFolder folder;
+    if (output.existing) support::writeFile(folder.file(output.name), "");
     int status = 0;
-    const std::string script = "cd " + testing::shellQuote(folder.path().string()) + " && exec " + command;
+    const std::string script =
+        "cd " + testing::shellQuote(folder.path().string()) + " && exec env " + output.environment + " " + command;
     Outcome outcome;
     outcome.out = testing::runCommand({"/bin/sh", "-c", script}, &answers, &status);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (std::filesystem::exists(folder.file("plan.txt"))) outcome.file = support::contentsOf(folder.file("plan.txt"));
+    if (std::filesystem::exists(folder.file(output.name))) outcome.file = support::contentsOf(folder.file(output.name));
     return outcome;
 }
 
-void expectSameRuns(const std::string& program, const std::string& answers) {
-    const Outcome onLinux = run(testing::shellQuote(linuxProgram(program)), answers);
+void expectSameRuns(const std::string& program, const std::string& answers, const Output& onLinuxOutput = {},
+                    const Output& onWindowsOutput = {}) {
+    const Outcome onLinux = run(testing::shellQuote(linuxProgram(program)), answers, onLinuxOutput);
     const Outcome onWindows =
-        run(testing::shellQuote(wine) + " " + testing::shellQuote(windowsProgram(program)), answers);
-    EXPECT_EQ(onWindows.out, onLinux.out) << program << " answering " << answers;
-    EXPECT_EQ(onWindows.status, onLinux.status) << program << " answering " << answers;
-    EXPECT_EQ(onWindows.file, onLinux.file) << program << " answering " << answers;
+        run(testing::shellQuote(wine) + " " + testing::shellQuote(windowsProgram(program)), answers, onWindowsOutput);
+    const std::string what = program + " answering " + answers + " with " + onWindowsOutput.environment;
+    EXPECT_EQ(onWindows.out, onLinux.out) << what;
+    EXPECT_EQ(onWindows.status, onLinux.status) << what;
+    EXPECT_EQ(onWindows.file, onLinux.file) << what;
 }
 
 TEST(WindowsEdition, ThroughPipesAsOnLinux) {
@@ -80,6 +92,22 @@ TEST(WindowsEdition, ThroughPipesAsOnLinux) {
         {"flightplan-file", "\n"},
     };
     for (const auto& [program, answers] : cases) expectSameRuns(program, answers);
+}
+
+// Printers and serial ports bound to files and commands: what wine can show
+// of them.
+TEST(WindowsEdition, DevicesAsOnLinux) {
+    REQUIRE_WINDOWS_EDITION();
+    const std::string answers = "1234\n9\n";
+    const Output printerFile{"printed.txt", false, "FLIGHTPLAN_LPT2=printed.txt"};
+    expectSameRuns("flightplan-file", "LPT2:\n" + answers, printerFile, printerFile);
+    // The command's own output is discarded: it writes the file itself.
+    expectSameRuns("flightplan-file", "LPT1:\n" + answers, {"printed.txt", false, "FLIGHTPLAN_LPT1='|cat > printed.txt'"},
+                   {"printed.txt", false, "FLIGHTPLAN_LPT1='|more > printed.txt'"});
+    const Output serialFile{"sent.txt", true, "FLIGHTPLAN_COM2=sent.txt"};
+    expectSameRuns("flightplan-file", "\"COM2:9600,N,8,1\"\n" + answers, serialFile, serialFile);
+    const Output missingPort{"sent.txt", false, "FLIGHTPLAN_COM2=sent.txt"};
+    expectSameRuns("flightplan-file", "COM2:\n" + answers, missingPort, missingPort);
 }
 
 // Whether the screen shows the input's question mark for the nth time.
