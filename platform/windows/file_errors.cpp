@@ -14,7 +14,7 @@ struct ErrorMeaning {
 // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
 constexpr DWORD diskQuotaExceeded = 1295;
 
-// The low numbers are DOS's own extended errors, with the same meanings.
+// What each error of a file call means; anything else is other.
 constexpr std::array errorMeanings{
     ErrorMeaning{ERROR_FILE_NOT_FOUND, FileFault::fileNotFound},
     ErrorMeaning{ERROR_PATH_NOT_FOUND, FileFault::pathNotFound},
