@@ -1,10 +1,13 @@
 #include "platform/terminal.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include "platform/screen_text.h"
@@ -17,6 +20,14 @@
 namespace flightplan::platform {
 
 namespace {
+
+// The C library's streams (the usage, the version) give the same bytes as on
+// Linux: no CR put before each LF.
+const bool binaryStreams = [] {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    return true;
+}();
 
 bool isConsole(HANDLE handle) {
     DWORD mode;

@@ -66,10 +66,11 @@ Outcome run(const std::string& command, const std::string& answers, const Output
 }
 
 void expectSameRuns(const std::string& program, const std::string& answers, const Output& onLinuxOutput = {},
-                    const Output& onWindowsOutput = {}) {
-    const Outcome onLinux = run(testing::shellQuote(linuxProgram(program)), answers, onLinuxOutput);
-    const Outcome onWindows =
-        run(testing::shellQuote(wine) + " " + testing::shellQuote(windowsProgram(program)), answers, onWindowsOutput);
+                    const Output& onWindowsOutput = {}, const std::string& arguments = "") {
+    const Outcome onLinux = run(testing::shellQuote(linuxProgram(program)) + arguments, answers, onLinuxOutput);
+    const Outcome onWindows = run(testing::shellQuote(wine) + " " + testing::shellQuote(windowsProgram(program)) +
+                                      arguments,
+                                  answers, onWindowsOutput);
     const std::string what = program + " answering " + answers + " with " + onWindowsOutput.environment;
     EXPECT_EQ(onWindows.out, onLinux.out) << what;
     EXPECT_EQ(onWindows.status, onLinux.status) << what;
@@ -92,6 +93,8 @@ TEST(WindowsEdition, ThroughPipesAsOnLinux) {
         {"flightplan-file", "\n"},
     };
     for (const auto& [program, answers] : cases) expectSameRuns(program, answers);
+    for (const char* arguments : {" --help", " --version", " --bad"})
+        expectSameRuns("flightplan-file", "", {}, {}, arguments);
 }
 
 // Printers and serial ports bound to files and commands: what wine can show
