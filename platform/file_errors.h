@@ -22,7 +22,11 @@ enum class FileFault : std::uint8_t {
     outOfMemory,
     nameTooLong,
     interrupted,       // a signal came during the call
+    wouldBlock,        // takes nothing for now: the handle was left non-blocking
     other,
 };
+
+// The fault in words, for a message to the user.
+const char* faultText(FileFault fault) noexcept;
 
 }  // namespace flightplan::platform

@@ -37,8 +37,9 @@ struct FileCalls {
 // The port's real calls.
 const FileCalls& systemFileCalls() noexcept;
 
-// Standard output of the process.
+// Standard output and standard error of the process.
 Handle standardOutput() noexcept;
+Handle standardError() noexcept;
 
 enum class HandleKind : std::uint8_t {
     diskFile,

@@ -1,8 +1,9 @@
 #pragma once
-// Signals that end a run (SIGINT, SIGTERM, SIGHUP) only leave a note here; the
-// run ends at the next point where a service looks at the note, so files are
-// closed and the terminal restored before the signal's own action is taken.
-// SIGPIPE and SIGXFSZ are ignored: the failing write reports them instead.
+// Signals that end a run (an interrupt, a termination request, a hang-up:
+// SIGINT, SIGTERM, SIGHUP) only leave a note here; the run ends at the next
+// point where a service looks at the note, so files are closed and the
+// terminal restored before the signal's own action is taken. A write into a
+// closed pipe or past the file size limit is not a signal but a failed write.
 namespace flightplan::platform {
 
 // Thrown by throwIfInterrupted; caught only by the run frame.

@@ -7,17 +7,16 @@
 #include <memory>
 
 #include "platform/handle.h"
+#include "platform/pc_timer.h"
 
 namespace flightplan::platform {
 
-// The PC's timer input clock; a tone is named by its divisor of it.
-inline constexpr double timerInputHz = 1193182.0;
-
+// A tone is named by its divisor of the timer's input clock.
 struct Tone {
     std::uint16_t divisor;
     std::chrono::microseconds length;
 
-    double frequencyHz() const noexcept { return timerInputHz / divisor; }
+    double frequencyHz() const noexcept { return static_cast<double>(timerInputHz) / divisor; }
 };
 
 class ToneOutput {

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/plan_generator.h"
+#include "programs/command_line.h"
+#include "programs/help_texts.h"
 #include "textio/channel/file_target.h"
 #include "textio/console/line_input.h"
 #include "textio/channel/output_file.h"
@@ -17,15 +19,7 @@ using namespace flightplan;
 constexpr FileNumber planFile = 1;
 constexpr std::uint16_t recordLength = 128;
 
-// One channel list for the run: the main sequence writes through it, the end
-// sequence closes it, also after an error report or a signal.
-OutputFile& runFiles() {
-    static OutputFile files;
-    return files;
-}
-
-void mainSequence(RunContext& run) {
-    OutputFile& files = runFiles();
+void mainSequence(RunContext& run, OutputFile& files) {
     files.setScreen(&run.console);
     PlanGenerator generator;
     run.console.clearScreen();
@@ -55,10 +49,13 @@ void mainSequence(RunContext& run) {
     run.console.endLine();
 }
 
-void closeFiles() { runFiles().closeAllQuietly(); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    return startUp(argc, argv, {"flightplan-file", mainSequence, closeFiles});
+    // One channel list for the run: the main sequence writes through it, the
+    // end sequence closes it, also after an error report or a signal.
+    OutputFile files;
+    return enterProgram(argc, argv,
+                        {"flightplan-file", help::file, [&](RunContext& run) { mainSequence(run, files); },
+                         [&] { files.closeAllQuietly(); }});
 }

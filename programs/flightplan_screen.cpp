@@ -2,6 +2,8 @@
 // line of dashes and a beep.
 #include "core/plan_generator.h"
 #include "core/plan_texts.h"
+#include "programs/command_line.h"
+#include "programs/help_texts.h"
 #include "textio/frame/run_frame.h"
 #include "textio/console/text_console.h"
 
@@ -26,5 +28,5 @@ void mainSequence(RunContext& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return startUp(argc, argv, {"flightplan-screen", mainSequence, nullptr});
+    return enterProgram(argc, argv, {"flightplan-screen", help::screen, mainSequence, {}});
 }

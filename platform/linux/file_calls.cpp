@@ -54,6 +54,7 @@ constexpr FileCalls realCalls{openFile, writeFile, emptyFile, typeOfFile, closeF
 const FileCalls& systemFileCalls() noexcept { return realCalls; }
 
 Handle standardOutput() noexcept { return handleOf(STDOUT_FILENO); }
+Handle standardError() noexcept { return handleOf(STDERR_FILENO); }
 
 bool FileServices::isTerminal(Handle handle) noexcept { return ::isatty(descriptorOf(handle)) == 1; }
 

@@ -35,6 +35,7 @@ constexpr std::array errnoMeanings{
     ErrnoMeaning{ENOMEM, FileFault::outOfMemory},
     ErrnoMeaning{ENAMETOOLONG, FileFault::nameTooLong},
     ErrnoMeaning{EINTR, FileFault::interrupted},
+    ErrnoMeaning{EAGAIN, FileFault::wouldBlock},
 };
 
 }  // namespace

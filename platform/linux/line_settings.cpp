@@ -40,10 +40,11 @@ bool applyLineSettings(termios& mode, const LineSettings& settings) noexcept {
     // Raw bytes both ways: no output processing (the channel sends its own
     // CR LF), no echo, no signals from received bytes, no software flow
     // control (the handshake is on the modem lines).
-    mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
+    mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
+                                          IXANY | INPCK);
     if (settings.checkParity) mode.c_iflag |= INPCK;
-    mode.c_oflag &= ~OPOST;
-    mode.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     // CLOCAL: carrier is watched by the handshake, not by the driver.
     mode.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | HUPCL);
     mode.c_cflag |= CLOCAL | CREAD | sizeFlags[settings.dataBits - 5u] | parityFlags(settings.parity);

@@ -56,7 +56,7 @@ void setPortLines(Handle port, bool dtr, bool rts) {
     if (off) ::ioctl(handle, TIOCMBIC, &off);
 }
 
-constexpr auto transmitTimeout = transmitTimeoutTicks * tickLength;
+constexpr auto transmitTimeout = transmitTimeoutTicks * systemTick;
 
 // Waits until the handle takes bytes; false when it took none for the
 // transmit time-out.

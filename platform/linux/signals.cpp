@@ -37,6 +37,7 @@ void installSignalHandlers() noexcept {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         if (!ignoredAtStart(signal)) setHandler(signal, noteTermination);
     }
+    // The failing write reports these instead.
     for (const int signal : {SIGPIPE, SIGXFSZ}) setHandler(signal, SIG_IGN);
 }
 

@@ -13,6 +13,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/file_services.h"
+#include "platform/linux/descriptor.h"
 #include "platform/linux/key_reader.h"
 #include "platform/presenter.h"
 #include "platform/screen_text.h"
@@ -42,28 +44,28 @@ bool setModes(const termios& modes) noexcept {
     return result == 0;
 }
 
-// How long a terminal that takes nothing (EAGAIN: its descriptor was left
+// How long a terminal that takes nothing (its descriptor was left
 // non-blocking by another program) is waited for before the bytes are given up.
 constexpr int displayPatienceMs = 10000;
+constexpr int displayPollMs = 100;
 
-// Whether every byte went out.
+// Whether every byte went out. Interrupted writes are retried, even when the
+// run is ending: the terminal is handed back all the same.
 bool writeAll(int fd, std::string_view bytes) noexcept {
+    const FileServices files;
     int waitedMs = 0;
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-            waitedMs = 0;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitedMs < displayPatienceMs) {
+        const WriteOutcome outcome = files.writeAll(handleOf(fd), bytes.data(), bytes.size());
+        bytes.remove_prefix(outcome.written);
+        if (outcome.written > 0) waitedMs = 0;
+        if (outcome.fault == FileFault::interrupted) continue;
+        if (outcome.fault == FileFault::wouldBlock && waitedMs < displayPatienceMs) {
             pollfd writable{fd, POLLOUT, 0};
-            ::poll(&writable, 1, 100);
-            waitedMs += 100;
+            ::poll(&writable, 1, displayPollMs);
+            waitedMs += displayPollMs;
             continue;
         }
-        return false;  // a terminal that is gone takes nothing more
+        if (outcome.fault != FileFault::none) return false;  // a terminal that is gone takes nothing more
     }
     return true;
 }

@@ -5,8 +5,8 @@
 namespace flightplan::platform {
 
 void waitOneTick() noexcept {
-    constexpr auto seconds = std::chrono::duration_cast<std::chrono::seconds>(tickLength);
-    const timespec length{static_cast<time_t>(seconds.count()), static_cast<long>((tickLength - seconds).count())};
+    constexpr auto seconds = std::chrono::duration_cast<std::chrono::seconds>(systemTick);
+    const timespec length{static_cast<time_t>(seconds.count()), static_cast<long>((systemTick - seconds).count())};
     nanosleep(&length, nullptr);  // EINTR: the caller looks at the signal note
 }
 

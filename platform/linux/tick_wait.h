@@ -1,6 +1,6 @@
 #pragma once
-// Waiting one tick of the device handshakes.
-#include "platform/tick_length.h"
+// The wait unit of the device handshakes: one tick of the PC timer.
+#include "platform/pc_timer.h"
 
 namespace flightplan::platform {
 

@@ -75,6 +75,9 @@ const FileCalls& systemFileCalls() noexcept { return pageCalls; }
 
 Handle standardOutput() noexcept { return pageScreen; }
 
+// The page has one place for what a run says: its screen.
+Handle standardError() noexcept { return pageScreen; }
+
 bool FileServices::isTerminal(Handle handle) noexcept { return handle == pageScreen; }
 
 }  // namespace flightplan::platform

@@ -71,6 +71,7 @@ std::wstring widePath(const char* utf8) {
 const FileCalls& systemFileCalls() noexcept { return realCalls; }
 
 Handle standardOutput() noexcept { return handleOf(GetStdHandle(STD_OUTPUT_HANDLE)); }
+Handle standardError() noexcept { return handleOf(GetStdHandle(STD_ERROR_HANDLE)); }
 
 bool FileServices::isTerminal(Handle handle) noexcept {
     DWORD mode;

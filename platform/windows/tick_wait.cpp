@@ -7,7 +7,7 @@
 namespace flightplan::platform {
 
 void waitOneTick() noexcept {
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(tickLength).count();
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(systemTick).count();
     WaitForSingleObject(terminationEvent(), static_cast<DWORD>(ms));
 }
 

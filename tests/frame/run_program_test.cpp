@@ -1,4 +1,5 @@
 #include <csignal>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,11 +27,7 @@ struct NoKeys final : platform::KeySource {
 };
 
 // A whole run over a console without a terminal and a tone on a fake clock.
-// The main sequence and the file closing are plain functions, so what they
-// do is reached through this one fixture.
 struct Frame {
-    static Frame* current;
-
     platform::NoDisplay display;
     NoKeys keys;
     TextConsole console{display};
@@ -39,23 +36,18 @@ struct Frame {
     FakeOutput output{clock};
     ToneService tone{clock, output};
     RunContext run{console, input, tone};
-    std::function<void(RunContext&)> body;
     bool hasFiles = false;
     bool closeFails = false;
 
-    Frame() { current = this; }
-    ~Frame() { current = nullptr; }
-
     RunOutcome runWith(std::function<void(RunContext&)> sequence) {
-        body = std::move(sequence);
-        const Program program{"test", [](RunContext& run) { current->body(run); },
-                              hasFiles ? closeFiles : nullptr};
-        return runProgram(run, program);
-    }
-
-    static void closeFiles() {
-        current->output.log.push_back("close files");
-        if (current->closeFails) throw RunTimeError{57, 1};
+        std::function<void()> closeFiles;
+        if (hasFiles) {
+            closeFiles = [this] {
+                output.log.push_back("close files");
+                if (closeFails) throw RunTimeError{57, 1};
+            };
+        }
+        return runProgram(run, Program{"test", "", std::move(sequence), std::move(closeFiles)});
     }
 
     std::string row(int n) const {
@@ -64,8 +56,6 @@ struct Frame {
         return text;
     }
 };
-
-Frame* Frame::current = nullptr;
 
 TEST(RunProgram, ACompleteRunEndsWithStatus0AfterTheTone) {
     Frame frame;
@@ -77,7 +67,7 @@ TEST(RunProgram, ACompleteRunEndsWithStatus0AfterTheTone) {
     });
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.signal, 0);
-    EXPECT_EQ(frame.output.log, (Log{"play 1492 at 0", "finish at 466866", "close files"}));
+    EXPECT_EQ(frame.output.log, (Log{"play 1492 at 0", "finish at 466865", "close files"}));
 }
 
 TEST(RunProgram, TheReportStartsOnAFreshRowAndIsNotEnded) {
@@ -145,7 +135,7 @@ TEST(RunProgram, AnErrorAtTheBeepWaitsForTheToneThenReportsThenClosesFiles) {
         run.beep();
     });
     EXPECT_EQ(outcome.status, 6);
-    EXPECT_EQ(frame.output.log, (Log{"play 1492 at 0", "finish at 466866", "close files"}));
+    EXPECT_EQ(frame.output.log, (Log{"play 1492 at 0", "finish at 466865", "close files"}));
     EXPECT_EQ(frame.row(2).rfind("Error 6", 0), 0u);
 }
 

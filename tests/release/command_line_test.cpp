@@ -1,4 +1,4 @@
-#include "textio/frame/command_line.h"
+#include "programs/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/descriptor.h"
+#include "programs/help_texts.h"
 #include "release/run_program.h"
 
 namespace flightplan {
@@ -26,13 +28,18 @@ std::string contents(std::FILE* stream) {
     return text;
 }
 
+Program named(std::string_view name) {
+    return {name, name == "flightplan-file" ? help::file : help::screen, {}, {}};
+}
+
 Captured call(std::string_view program, std::vector<std::string> args, std::FILE* out = std::tmpfile()) {
     std::vector<char*> argv{const_cast<char*>("prog")};
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     std::FILE* err = std::tmpfile();
     Captured captured;
-    captured.status = handleCommandLine(program, "9.8.7", static_cast<int>(argv.size() - 1), argv.data(), out, err);
+    captured.status = handleCommandLine(named(program), "9.8.7", static_cast<int>(argv.size() - 1), argv.data(),
+                                        platform::handleOf(fileno(out)), platform::handleOf(fileno(err)));
     captured.out = contents(out);
     captured.err = contents(err);
     return captured;
@@ -106,7 +113,7 @@ TEST(CommandLine, WriteFailureIsNotSuccess) {
     const auto result = call("flightplan-screen", {"--help"}, full);
     ASSERT_TRUE(result.status.has_value());
     EXPECT_EQ(*result.status, 1);
-    EXPECT_EQ(result.err.rfind("flightplan-screen: write error", 0), 0u) << result.err;
+    EXPECT_EQ(result.err, "flightplan-screen: write error: No space left on device\n");
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ using testing::FakeOutput;
 using Log = std::vector<std::string>;
 
 TEST(BeepTone, PitchLengthAndWaitAreThePcTimerFigures) {
+    EXPECT_EQ(platform::systemTick, 54'925'401ns);  // 65536 / 1,193,182 Hz
+    EXPECT_EQ(beepTone.length, 247'164us);          // 144 * 2048 / 1,193,182 Hz
     EXPECT_NEAR(beepTone.frequencyHz(), 799.7, 0.05);
     EXPECT_NEAR(std::chrono::duration<double>(beepTone.length).count(), 0.24717, 0.00001);
     EXPECT_GE(beepDuration, 440ms);
@@ -48,7 +50,7 @@ TEST(Beep, EndWaitsForATonePlayingAndLetsTheOutputFinish) {
     ToneService tone(clock, output);
     tone.beep();
     tone.stopTone();
-    EXPECT_EQ(output.log, (Log{"play 1492 at 0", "finish at 466866"}));
+    EXPECT_EQ(output.log, (Log{"play 1492 at 0", "finish at 466865"}));
     tone.stopTone();  // nothing left to wait for
     EXPECT_EQ(output.log.size(), 2u);
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "textio/channel/fault_table.h"
+
 namespace flightplan {
 
 namespace {
@@ -33,10 +35,9 @@ constexpr std::array faultCodes{
 }  // namespace
 
 ErrorCode codeForFault(platform::FileFault fault, bool diskFile) noexcept {
-    for (const auto& entry : faultCodes) {
-        if (entry.fault == fault) return diskFile ? entry.onDisk : entry.onDevice;
-    }
-    return ErrorCode::accessDenied;
+    const FaultCodes* row = rowFor(faultCodes, fault);
+    if (row == nullptr) return ErrorCode::accessDenied;
+    return diskFile ? row->onDisk : row->onDevice;
 }
 
 }  // namespace flightplan

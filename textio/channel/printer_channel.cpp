@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "textio/channel/fault_table.h"
+
 namespace flightplan {
 
 namespace {
@@ -19,12 +21,16 @@ constexpr std::uint16_t noAutomaticBreak = 255;
 
 Printer& printerAt(int printer) { return printers.at(static_cast<std::size_t>(printer - 1)); }
 
+using PrinterFaultCode = FaultCode<platform::PrinterFault>;
+
+constexpr std::array printerFaultCodes{
+    PrinterFaultCode{platform::PrinterFault::outOfPaper, ErrorCode::outOfPaper},
+    PrinterFaultCode{platform::PrinterFault::timeout, ErrorCode::deviceTimeout},
+    PrinterFaultCode{platform::PrinterFault::ioError, ErrorCode::deviceIoError},
+};
+
 [[noreturn]] void raiseFault(platform::PrinterFault fault, Site site) {
-    switch (fault) {
-        case platform::PrinterFault::outOfPaper: raiseError(ErrorCode::outOfPaper, site);
-        case platform::PrinterFault::timeout: raiseError(ErrorCode::deviceTimeout, site);
-        default: raiseError(ErrorCode::deviceIoError, site);
-    }
+    raiseError(codeFor(printerFaultCodes, fault, ErrorCode::deviceIoError), site);
 }
 
 void send(int printer, std::string_view bytes, Site site) {

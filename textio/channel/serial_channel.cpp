@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/signals.h"
+#include "textio/channel/fault_table.h"
 #include "textio/channel/serial_options.h"
 
 namespace flightplan {
@@ -48,14 +49,23 @@ void releasePort(SerialPortState& port) {
     port = SerialPortState{};
 }
 
+using SendCode = FaultCode<platform::SendOutcome>;
+using OpenCode = FaultCode<platform::SerialOpenFault>;
+
+constexpr std::array sendCodes{
+    SendCode{platform::SendOutcome::stalled, ErrorCode::deviceTimeout},
+    SendCode{platform::SendOutcome::failed, ErrorCode::deviceIoError},
+};
+
+// A port that is missing or cannot be opened is not there (68).
+constexpr std::array openCodes{
+    OpenCode{platform::SerialOpenFault::busy, ErrorCode::alreadyOpen},
+};
+
 void sendByte(SerialPortState& port, unsigned char byte, Site site) {
     raiseControlLines(port);
     if (!waitForLines(port)) raiseError(ErrorCode::deviceTimeout, site);
-    switch (calls->send(port.handle, byte)) {
-        case platform::SendOutcome::sent: return;
-        case platform::SendOutcome::stalled: raiseError(ErrorCode::deviceTimeout, site);
-        case platform::SendOutcome::failed: raiseError(ErrorCode::deviceIoError, site);
-    }
+    if (const SendCode* row = rowFor(sendCodes, calls->send(port.handle, byte))) raiseError(row->code, site);
 }
 
 SerialPortState& openPortState(SerialChannel& channel, Site site) {
@@ -78,9 +88,7 @@ SerialChannel serialOpen(int port, std::string_view options, Site site) {
 
     platform::SerialOpenFault fault = platform::SerialOpenFault::none;
     const platform::Handle handle = calls->open(path, &fault);
-    if (handle == platform::Handle::none)
-        raiseError(fault == platform::SerialOpenFault::busy ? ErrorCode::alreadyOpen : ErrorCode::deviceUnavailable,
-                   site);
+    if (handle == platform::Handle::none) raiseError(codeFor(openCodes, fault, ErrorCode::deviceUnavailable), site);
     SerialPortState opened{true, *parsed, handle};
     if (!calls->configure(handle, lineSettings(*parsed))) {
         releasePort(opened);

@@ -11,7 +11,6 @@
 #include "platform/signals.h"
 #include "platform/terminal.h"
 #include "platform/tone_output.h"
-#include "textio/frame/command_line.h"
 #include "textio/frame/error_report.h"
 #include "textio/number/extended.h"
 #include "textio/console/line_input.h"
@@ -43,7 +42,7 @@ void endProgram(RunContext& run, const Program& program, RunOutcome& outcome) {
     } else {
         run.tone.stopTone();
     }
-    if (program.closeFiles != nullptr) {
+    if (program.closeFiles) {
         try {
             program.closeFiles();
         } catch (...) {
@@ -109,8 +108,7 @@ void RunContext::beep(Site site) {
     tone.beep(site);
 }
 
-int startUp(int argc, char** argv, const Program& program, std::string_view version) {
-    if (const auto status = handleCommandLine(program.name, version, argc, argv)) return *status;
+int startUp(const Program& program) {
     chooseArithmeticEngine();
     snowCheck = platform::environmentSwitch("CGASNOWCHK");
     platform::installSignalHandlers();

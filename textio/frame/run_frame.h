@@ -1,7 +1,8 @@
 #pragma once
 // The frame of every run: start-up, program start, the main sequence, the
-// run-time error report and the end sequence. A program supplies its main
-// sequence and, if it has files, how to close them.
+// run-time error report and the end sequence. A program supplies what
+// differs: its name, its main sequence, its clean-up and its help text.
+#include <functional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -26,10 +27,12 @@ struct RunContext {
 
 struct Program {
     std::string_view name;
-    void (*mainSequence)(RunContext& run);
+    // What --help tells about the program.
+    std::string_view helpText;
+    std::function<void(RunContext& run)> mainSequence;
     // Closes every open file, failures ignored; also run when a signal ends
-    // the run. Null for a program without files.
-    void (*closeFiles)();
+    // the run. Empty for a program without files.
+    std::function<void()> closeFiles;
 };
 
 struct RunOutcome {
@@ -42,17 +45,9 @@ struct RunOutcome {
 // end sequence, over a run already composed.
 RunOutcome runProgram(RunContext& run, const Program& program);
 
-// The program's entry: returns the exit status (0 after a complete run, the
-// run-time error's code after a report, or the command line's answer). A
-// signal that ends the run ends the process with that signal after the end
-// sequence. `version` is what --version shows.
-int startUp(int argc, char** argv, const Program& program, std::string_view version);
-
-// Only the programs are built with their version.
-#ifdef FLIGHTPLAN_VERSION
-inline int startUp(int argc, char** argv, const Program& program) {
-    return startUp(argc, argv, program, FLIGHTPLAN_VERSION);
-}
-#endif
+// Start-up and the run: returns the exit status (0 after a complete run, the
+// run-time error's code after a report). A signal that ends the run ends the
+// process with that signal after the end sequence.
+int startUp(const Program& program);
 
 }  // namespace flightplan

@@ -6,21 +6,20 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/pc_timer.h"
 #include "platform/tone_output.h"
 #include "textio/error_state.h"
 
 namespace flightplan {
 
-// One tick of the PC's system timer: 65536 counts of its input clock.
-inline constexpr std::chrono::nanoseconds systemTick{54'925'439};
-
 // 144 periods of the tone clock (divisor 2048): 247.17 ms.
-inline constexpr platform::Tone beepTone{1492, std::chrono::microseconds{247'168}};
+inline constexpr platform::Tone beepTone{
+    1492, std::chrono::duration_cast<std::chrono::microseconds>(platform::timerCounts(144 * 2048))};
 
 // The tone clock starts on the next timer tick and the beep returns eight
 // ticks later: 0.44 to 0.49 s. We start the tone at once and always return
 // after the average, eight and a half ticks.
-inline constexpr std::chrono::nanoseconds beepDuration = systemTick * 17 / 2;
+inline constexpr std::chrono::nanoseconds beepDuration = platform::systemTick * 17 / 2;
 
 class ToneService {
 public:
