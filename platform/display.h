@@ -1,7 +1,8 @@
 #pragma once
 // What the console hands to a display: its whole cell grid, its cursor, and
-// what happened to the grid since the last frame (a clear, window scrolls), so
-// a terminal can be brought up to date with little output.
+// what happened to the grid since the last frame (a clear, window scrolls and
+// the rows they took away), so a terminal can be brought up to date with
+// little output and keep the rows that left in its scrollback.
 #include <cstdint>
 #include <span>
 
@@ -22,6 +23,9 @@ struct ScreenFrame {
     bool cursorVisible = false;
     bool cleared = false;  // the screen was cleared since the last frame
     int scrolls = 0;       // window scrolls (rows 1 to rows-1) since the last frame, after any clear
+    // The rows those scrolls took off the top of the window, oldest first, as
+    // they were when they left: `scrolls` rows of `columns` cells, or none.
+    std::span<const Cell> scrolledOff;
 };
 
 class Display {

@@ -3,25 +3,49 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/narrow_notice.h"
 
 namespace flightplan::platform {
 
 namespace {
 
+constexpr int consoleRows = 25;
 constexpr int windowRows = 24;
 // Unchanged cells shorter than this between two changes are sent again
 // rather than jumped over: a cursor move costs about as much.
 constexpr int shortGap = 6;
 
+constexpr char hideCursor[] = "\x1b[?25l";
+constexpr char showCursorNow[] = "\x1b[?25h";
+
 void appendNumber(std::string& out, int value) { out += std::to_string(value); }
+
+bool blankRow(const Cell* cells, int columns) {
+    return std::all_of(cells, cells + columns, [](const Cell& cell) { return cell == Cell{}; });
+}
+
+// A row of the text that the terminal slides over: rows 1 to 24 are the
+// frame's window, 0 and above it the rows that left it, newest first.
+const Cell* textRow(const ScreenFrame& frame, int row) {
+    const auto width = static_cast<std::size_t>(frame.columns);
+    if (row >= 1) return frame.cells.data() + static_cast<std::size_t>(row - 1) * width;
+    const int left = frame.scrolls + row - 1;  // 0: the oldest that left
+    if (left < 0 || frame.scrolledOff.size() != static_cast<std::size_t>(frame.scrolls) * width) return nullptr;
+    return frame.scrolledOff.data() + static_cast<std::size_t>(left) * width;
+}
 
 }  // namespace
 
 Presenter::Presenter(int terminalColumns, int terminalRows)
-    : terminalColumns_(terminalColumns), terminalRows_(terminalRows) {}
+    : terminalColumns_(std::max(1, terminalColumns)), terminalRows_(std::max(1, terminalRows)) {}
 
-int Presenter::visibleRows() const noexcept { return std::min(last_.rows, terminalRows_); }
+bool Presenter::tooNarrow() const noexcept { return terminalColumns_ < narrowestTerminal; }
+int Presenter::viewRows() const noexcept { return std::min(consoleRows, terminalRows_); }
+int Presenter::textRows() const noexcept { return std::min(windowRows, terminalRows_); }
 int Presenter::visibleColumns() const noexcept { return std::min(columns_, terminalColumns_); }
+int Presenter::terminalRowOf(int consoleRow) const noexcept {
+    return std::clamp(consoleRow - viewTop_ + 1, 1, terminalRows_);
+}
 
 void Presenter::clearTerminal(std::string& out) {
     out += "\x1b[0m\x1b[H\x1b[2J";
@@ -29,21 +53,62 @@ void Presenter::clearTerminal(std::string& out) {
     cursorRow_ = 1;
     cursorColumn_ = 1;
     known_ = true;
+    noticeShown_ = false;
+    noticeRows_ = 0;
 }
 
-void Presenter::scrollTerminal(std::string& out, int scrolls) {
-    // Rows the terminal does not have, or a scroll past the whole window, are
-    // cheaper redrawn.
-    if (terminalRows_ < windowRows || scrolls >= windowRows) return;
-    out += "\x1b[1;24r\x1b[24;1H";
-    out.append(static_cast<std::size_t>(scrolls), '\n');
-    out += "\x1b[r";
-    cursorRow_ = 0;
+void Presenter::drawNotice(std::string& out) {
+    clearTerminal(out);
+    const auto lines = narrowNotice(terminalColumns_, terminalRows_);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        placeCursor(out, static_cast<int>(i) + 1, 1);
+        out += lines[i];
+        cursorRow_ = 0;  // a line that fills the row leaves the cursor waiting to wrap
+    }
+    noticeShown_ = true;
+    noticeRows_ = static_cast<int>(lines.size());
+}
+
+// The view follows the console cursor: it moves as little as keeps the
+// cursor's row on the terminal.
+int Presenter::viewTopFor(const ScreenFrame& frame) const noexcept {
+    if (terminalRows_ >= consoleRows) return 1;
+    const int top = std::clamp(viewTop_, frame.cursorRow - terminalRows_ + 1, frame.cursorRow);
+    return std::clamp(top, 1, consoleRows - terminalRows_ + 1);
+}
+
+// Scrolling the whole terminal moves the console's row 25 and the blank rows
+// below it too: the same picture only while row 25 is blank.
+bool Presenter::scrollKeepsPicture(const ScreenFrame& frame) const noexcept {
+    if (terminalRows_ < consoleRows) return true;  // row 25 is not shown
+    const Cell* wanted = frame.cells.data() + static_cast<std::size_t>(windowRows * frame.columns);
+    return blankRow(wanted, frame.columns) &&
+           blankRow(shown_.data() + static_cast<std::size_t>(windowRows * columns_), columns_);
+}
+
+// Brings the view to `top` by scrolling the terminal over the text, each row
+// drawn as it was before it leaves the top, so the scrollback gets it.
+void Presenter::moveView(std::string& out, const ScreenFrame& frame, int top) {
+    int at = viewTop_ - frame.scrolls;  // the text row on the terminal's first row
+    viewTop_ = top;
+    if (at >= top || !scrollKeepsPicture(frame)) return;  // drawn anew where it stands
+    while (at < top) {
+        const int step = std::min(top - at, textRows());
+        for (int row = 1; row <= step; ++row)
+            if (const Cell* wanted = textRow(frame, at + row - 1)) drawRow(out, row, wanted);
+        scrollTerminal(out, step);
+        at += step;
+    }
+}
+
+void Presenter::scrollTerminal(std::string& out, int rows) {
+    placeCursor(out, terminalRows_, 1);
+    out.append(static_cast<std::size_t>(rows), '\n');
     const auto width = static_cast<std::ptrdiff_t>(columns_);
-    const auto window = static_cast<std::ptrdiff_t>(windowRows) * width;
-    const auto moved = static_cast<std::ptrdiff_t>(scrolls) * width;
-    std::copy(shown_.begin() + moved, shown_.begin() + window, shown_.begin());
-    std::fill(shown_.begin() + window - moved, shown_.begin() + window, Cell{});
+    const auto used = static_cast<std::ptrdiff_t>(viewRows()) * width;
+    const auto moved = static_cast<std::ptrdiff_t>(rows) * width;
+    std::copy(shown_.begin() + moved, shown_.begin() + used, shown_.begin());
+    std::fill(shown_.begin() + used - moved, shown_.begin() + used, Cell{});
 }
 
 void Presenter::placeCursor(std::string& out, int row, int column) {
@@ -57,72 +122,92 @@ void Presenter::placeCursor(std::string& out, int row, int column) {
     cursorColumn_ = column;
 }
 
-void Presenter::drawChanges(std::string& out, const ScreenFrame& frame) {
+void Presenter::drawRow(std::string& out, int terminalRow, const Cell* wanted) {
     const int width = visibleColumns();
-    for (int row = 1; row <= visibleRows(); ++row) {
-        const Cell* wanted = frame.cells.data() + (row - 1) * frame.columns;
-        int column = 1;
-        while (column <= width) {
-            if (shown(row, column) == wanted[column - 1]) {
-                ++column;
-                continue;
-            }
-            // A run of changes, taking in short unchanged gaps.
-            int end = column;
-            for (int gap = 0, c = column; c <= width && gap < shortGap; ++c) {
-                if (shown(row, c) == wanted[c - 1]) {
-                    ++gap;
-                } else {
-                    gap = 0;
-                    end = c;
-                }
-            }
-            placeCursor(out, row, column);
-            for (int c = column; c <= end; ++c) {
-                appendGlyph(out, wanted[c - 1].character);
-                shown(row, c) = wanted[c - 1];
-            }
-            // At the terminal's last column the cursor waits to wrap: its place
-            // is not known.
-            cursorColumn_ = end + 1;
-            if (end >= terminalColumns_) cursorRow_ = 0;
-            column = end + 1;
+    int column = 1;
+    while (column <= width) {
+        if (shown(terminalRow, column) == wanted[column - 1]) {
+            ++column;
+            continue;
         }
+        // A run of changes, taking in short unchanged gaps.
+        int end = column;
+        for (int gap = 0, c = column; c <= width && gap < shortGap; ++c) {
+            if (shown(terminalRow, c) == wanted[c - 1]) {
+                ++gap;
+            } else {
+                gap = 0;
+                end = c;
+            }
+        }
+        placeCursor(out, terminalRow, column);
+        for (int c = column; c <= end; ++c) {
+            appendGlyph(out, wanted[c - 1].character);
+            shown(terminalRow, c) = wanted[c - 1];
+        }
+        // At the terminal's last column the cursor waits to wrap: its place
+        // is not known.
+        cursorColumn_ = end + 1;
+        if (end >= terminalColumns_) cursorRow_ = 0;
+        column = end + 1;
     }
 }
 
+void Presenter::drawView(std::string& out, const ScreenFrame& frame) {
+    for (int row = 1; row <= viewRows(); ++row)
+        drawRow(out, row, frame.cells.data() + static_cast<std::size_t>((viewTop_ + row - 2) * frame.columns));
+}
+
+void Presenter::drawFrame(std::string& out, const ScreenFrame& frame) {
+    const bool fresh = !known_ || noticeShown_;
+    if (fresh || frame.cleared) clearTerminal(out);
+    if (frame.cleared) viewTop_ = 1;
+    const int top = viewTopFor(frame);
+    if (fresh && !frame.cleared)
+        viewTop_ = top;  // what the terminal showed is gone: nothing to scroll away
+    else
+        moveView(out, frame, top);
+    drawView(out, frame);
+}
+
 void Presenter::showCursor(std::string& out, const ScreenFrame& frame) {
-    if (!frame.cursorVisible) {
-        if (cursorShown_) out += "\x1b[?25l";
+    if (!frame.cursorVisible || noticeShown_) {
+        if (cursorShown_) out += hideCursor;
         cursorShown_ = false;
         return;
     }
-    placeCursor(out, std::min(frame.cursorRow, terminalRows_), std::min(frame.cursorColumn, terminalColumns_));
-    if (!cursorShown_) out += "\x1b[?25h";
+    placeCursor(out, terminalRowOf(frame.cursorRow), std::min(frame.cursorColumn, terminalColumns_));
+    if (!cursorShown_) out += showCursorNow;
     cursorShown_ = true;
+}
+
+void Presenter::record(const ScreenFrame& frame) {
+    if (frame.cells.data() != lastCells_.data()) lastCells_.assign(frame.cells.begin(), frame.cells.end());
+    last_ = frame;
+    last_.cells = lastCells_;
+    last_.cleared = false;
+    last_.scrolls = 0;
+    last_.scrolledOff = {};
+    hasLast_ = true;
 }
 
 std::string Presenter::update(const ScreenFrame& frame) {
     if (frame.columns != columns_) {
         columns_ = frame.columns;
-        shown_.assign(static_cast<std::size_t>(frame.rows * frame.columns), Cell{});
+        shown_.assign(static_cast<std::size_t>(consoleRows * frame.columns), Cell{});
         known_ = false;
     }
-    last_ = frame;
-    lastCells_.assign(frame.cells.begin(), frame.cells.end());
-    last_.cells = lastCells_;
-
     std::string drawing;
-    if (!known_ || frame.cleared)
-        clearTerminal(drawing);
-    else if (frame.scrolls > 0)
-        scrollTerminal(drawing, frame.scrolls);
-    drawChanges(drawing, frame);
+    if (!tooNarrow())
+        drawFrame(drawing, frame);
+    else if (!known_ || !noticeShown_)
+        drawNotice(drawing);
+    record(frame);
 
     std::string out;
     // A shown cursor would wander over the cells being drawn.
     if (!drawing.empty() && cursorShown_) {
-        out += "\x1b[?25l";
+        out += hideCursor;
         cursorShown_ = false;
     }
     out += drawing;
@@ -131,30 +216,31 @@ std::string Presenter::update(const ScreenFrame& frame) {
 }
 
 void Presenter::resize(int terminalColumns, int terminalRows) {
-    terminalColumns_ = terminalColumns;
-    terminalRows_ = terminalRows;
+    terminalColumns_ = std::max(1, terminalColumns);
+    terminalRows_ = std::max(1, terminalRows);
     known_ = false;
     cursorShown_ = true;
 }
 
 std::string Presenter::repaint() {
-    if (columns_ == 0) return {};
+    if (!hasLast_) return {};
     const std::vector<Cell> cells = lastCells_;
     ScreenFrame frame = last_;
     frame.cells = cells;
-    frame.cleared = false;
-    frame.scrolls = 0;
     return update(frame);
 }
 
 std::string Presenter::handBack() const {
+    if (!hasLast_) return {};
     std::string out = "\x1b[r\x1b[0m\x1b[";
-    const int row = std::clamp(last_.cursorRow, 1, std::max(1, terminalRows_));
-    const int column = std::clamp(last_.cursorColumn, 1, std::max(1, terminalColumns_));
+    const bool notice = noticeShown_ && known_;
+    const int row = notice ? std::min(noticeRows_ + 1, terminalRows_) : terminalRowOf(last_.cursorRow);
+    const int column = notice ? 1 : std::clamp(last_.cursorColumn, 1, terminalColumns_);
     appendNumber(out, row);
     out += ';';
     appendNumber(out, column);
-    out += "H\x1b[?25h";
+    out += 'H';
+    out += showCursorNow;
     return out;
 }
 

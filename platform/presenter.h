@@ -1,8 +1,16 @@
 #pragma once
 // Keeps a terminal showing the console's frames with little output: a copy of
-// what the terminal shows, window scrolls sent as scrolls of the terminal's
-// rows 1 to 24, then only the cells that still differ. Each call returns the
-// bytes of one frame; the caller writes them in one go.
+// what the terminal shows, then only the cells that still differ.
+//
+// Rows that leave the top of the console's window leave the top of the
+// terminal too, by scrolls of the whole terminal, so the terminal keeps them
+// in its scrollback in order (the rows below the window are blank, so the
+// picture is the same; where they are not, the picture is redrawn instead).
+// A terminal of fewer than 25 rows shows the console's rows around its
+// cursor, the rows above them gone into its scrollback; one narrower than 40
+// columns shows a notice in place of the console until it is wide enough.
+//
+// Each call returns the bytes of one frame; the caller writes them in one go.
 #include <string>
 #include <vector>
 
@@ -15,24 +23,37 @@ public:
     Presenter(int terminalColumns, int terminalRows);
 
     std::string update(const ScreenFrame& frame);
+    // Keeps the frame as the last one without drawing it (nothing to draw on).
+    void record(const ScreenFrame& frame);
+    // The last frame given (no clear, no scrolls), or null before the first.
+    const ScreenFrame* lastFrame() const noexcept { return hasLast_ ? &last_ : nullptr; }
     // The terminal's new size, or a terminal whose contents are not known any
     // more (the process continues after a stop): the next frame is drawn
     // from scratch.
     void resize(int terminalColumns, int terminalRows);
     // The last frame again.
     std::string repaint();
-    // After the last frame: scroll region and attributes reset, cursor shown
-    // at the console cursor.
+    // After the last frame: attributes reset, cursor shown where the shell is
+    // to go on: at the console cursor, or below the notice.
     std::string handBack() const;
 
 private:
+    bool tooNarrow() const noexcept;
+    void drawNotice(std::string& out);
+    void drawFrame(std::string& out, const ScreenFrame& frame);
     void clearTerminal(std::string& out);
-    void scrollTerminal(std::string& out, int scrolls);
-    void drawChanges(std::string& out, const ScreenFrame& frame);
+    int viewTopFor(const ScreenFrame& frame) const noexcept;
+    bool scrollKeepsPicture(const ScreenFrame& frame) const noexcept;
+    void moveView(std::string& out, const ScreenFrame& frame, int top);
+    void scrollTerminal(std::string& out, int rows);
+    void drawView(std::string& out, const ScreenFrame& frame);
+    void drawRow(std::string& out, int terminalRow, const Cell* wanted);
     void placeCursor(std::string& out, int row, int column);
     void showCursor(std::string& out, const ScreenFrame& frame);
-    int visibleRows() const noexcept;
+    int viewRows() const noexcept;
+    int textRows() const noexcept;
     int visibleColumns() const noexcept;
+    int terminalRowOf(int consoleRow) const noexcept;
     Cell& shown(int row, int column) noexcept {
         return shown_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
     }
@@ -40,15 +61,19 @@ private:
     int terminalColumns_;
     int terminalRows_;
     int columns_ = 0;
-    bool known_ = false;  // whether shown_ is what the terminal shows
-    std::vector<Cell> shown_;
+    bool known_ = false;  // whether shown_ (or the notice) is what the terminal shows
+    bool noticeShown_ = false;
+    int noticeRows_ = 0;
+    int viewTop_ = 1;          // the console row on the terminal's first row
+    std::vector<Cell> shown_;  // the terminal's rows 1 to viewRows()
     // The terminal's cursor, where known (0: unknown), and whether it shows.
     int cursorRow_ = 0;
     int cursorColumn_ = 0;
     bool cursorShown_ = true;
-    // The last frame, to paint again.
+    // The last frame, to paint again and to hand back.
     std::vector<Cell> lastCells_;
     ScreenFrame last_;
+    bool hasLast_ = false;
 };
 
 }  // namespace flightplan::platform

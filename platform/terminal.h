@@ -3,9 +3,10 @@
 //
 // The display is standard output when it is a terminal, otherwise the
 // controlling terminal (/dev/tty) when there is one, otherwise nothing. The
-// console has 80 columns on a terminal at least 80 wide, 40 on one 40 to 79
-// wide, and 80 without a terminal; it is drawn on the terminal's top 25 rows,
-// never on the alternate screen, so the plan stays after the run.
+// console has 80 columns on a terminal at least 80 wide, 40 on a narrower
+// one, and 80 without a terminal; it is drawn on the terminal's top 25 rows
+// (the presenter says how on a smaller terminal), never on the alternate
+// screen, so the plan stays after the run and in the scrollback.
 //
 // Keys come from standard input: on a terminal in raw mode (no echo, no line
 // editing, no CR/NL translation, no flow control; Ctrl+C still interrupts,
@@ -29,8 +30,9 @@
 // scroll region and attributes reset, cursor shown at the console cursor,
 // modes restored. Only one Terminal exists at a time.
 //
-// SIGTSTP hands the terminal back before the process stops; SIGCONT takes it
-// again and repaints; SIGWINCH repaints. While a key is awaited, a signal
+// SIGTSTP hands the terminal back before the process stops, the cursor where
+// the end of the run would leave it; SIGCONT takes it again and repaints;
+// SIGWINCH repaints, up to the hand-back. While a key is awaited, a signal
 // that asks the run to end makes nextKey throw Interrupted.
 #include <memory>
 

@@ -40,8 +40,8 @@ ToneChoice toneChoiceFromValue(const char* value) noexcept;
 // then the bell, at each tone, and plays on the first that works.
 std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, Handle terminal);
 
-// The terminal the console draws on, for the speaker and the bell: standard
-// output when it is a terminal, else the controlling terminal, else none.
+// The terminal the console draws on, for the speaker and the bell (none: no
+// terminal).
 Handle toneTerminal() noexcept;
 
 }  // namespace flightplan::platform

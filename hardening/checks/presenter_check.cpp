@@ -18,27 +18,51 @@ constexpr char32_t stale = U'#';  // what a terminal holds before anything is dr
     throw InvariantBroken("frame " + std::to_string(step) + ": " + what);
 }
 
-// The terminal shows the frame's grid on its top rows, as far as it reaches,
-// blank rows below, and the cursor as the frame says.
+bool plainText(char32_t c) { return c == U' ' || c == U'.' || (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+
+// A terminal narrower than the console's 40 columns shows plain words in
+// place of the console, cursor hidden.
+void compareNarrow(const TerminalModel& terminal, int step) {
+    for (int row = 1; row <= terminal.rows(); ++row)
+        for (int column = 1; column <= terminal.columns(); ++column)
+            if (!plainText(terminal.at(row, column)))
+                fail(step, "not a plain notice at row " + std::to_string(row) + ", column " + std::to_string(column));
+    if (terminal.cursorVisible()) fail(step, "cursor shown over the notice");
+}
+
+// Whether the terminal shows the frame's rows from `top` on, as far as it
+// reaches, blank rows below, and the cursor as the frame says.
+bool showsFrame(const TerminalModel& terminal, const platform::ScreenFrame& frame, int top) {
+    const int columns = std::min(frame.columns, terminal.columns());
+    if (frame.cursorRow < top || frame.cursorRow >= top + terminal.rows()) return false;
+    for (int row = 1; row <= terminal.rows(); ++row) {
+        const int consoleRow = top + row - 1;
+        for (int column = 1; column <= terminal.columns(); ++column) {
+            char32_t wanted = U' ';
+            if (consoleRow <= frame.rows && column <= columns)
+                wanted = platform::cp437Glyphs[frame.cells[static_cast<std::size_t>((consoleRow - 1) * frame.columns +
+                                                                                    column - 1)]
+                                                   .character];
+            if (terminal.at(row, column) != wanted) return false;
+        }
+    }
+    if (terminal.cursorVisible() != frame.cursorVisible) return false;
+    return !frame.cursorVisible || (terminal.cursorRow() == frame.cursorRow - top + 1 &&
+                                    terminal.cursorColumn() == std::min(frame.cursorColumn, terminal.columns()));
+}
+
+// The terminal shows the frame's rows around its cursor (all 25 when it has
+// as many rows).
 void compare(const TerminalModel& terminal, const platform::ScreenFrame& frame, int step) {
     if (!terminal.unknown().empty()) fail(step, "sequence the terminal model does not know: " + terminal.unknown());
     if (!terminal.attributesNormal()) fail(step, "attributes left changed");
-    const int rows = std::min(frame.rows, terminal.rows());
-    const int columns = std::min(frame.columns, terminal.columns());
-    for (int row = 1; row <= terminal.rows(); ++row)
-        for (int column = 1; column <= terminal.columns(); ++column) {
-            char32_t wanted = U' ';
-            if (row <= rows && column <= columns)
-                wanted = platform::cp437Glyphs[frame.cells[static_cast<std::size_t>((row - 1) * frame.columns + column - 1)]
-                                                   .character];
-            if (terminal.at(row, column) != wanted)
-                fail(step, "cell differs at row " + std::to_string(row) + ", column " + std::to_string(column));
-        }
-    if (terminal.cursorVisible() != frame.cursorVisible) fail(step, "cursor visibility differs");
-    if (frame.cursorVisible &&
-        (terminal.cursorRow() != std::min(frame.cursorRow, terminal.rows()) ||
-         terminal.cursorColumn() != std::min(frame.cursorColumn, terminal.columns())))
-        fail(step, "cursor not at the console cursor");
+    if (terminal.columns() < 40) {
+        compareNarrow(terminal, step);
+        return;
+    }
+    for (int top = 1; top <= std::max(1, frame.rows - terminal.rows() + 1); ++top)
+        if (showsFrame(terminal, frame, top)) return;
+    fail(step, "the terminal does not show the console's rows around its cursor");
 }
 
 }  // namespace
@@ -109,9 +133,9 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
     terminal.feed(presenter.handBack());
     require(terminal.cursorVisible(), "cursor hidden after the hand-back");
     require(terminal.marginTop() == 1 && terminal.marginBottom() == terminal.rows(), "scroll region left set");
-    require(terminal.cursorRow() == std::clamp(last.cursorRow, 1, terminal.rows()) &&
-                terminal.cursorColumn() == std::clamp(last.cursorColumn, 1, terminal.columns()),
-            "hand-back cursor not at the console cursor");
+    // The same picture, now with the cursor shown at the console cursor.
+    last.cursorVisible = true;
+    if (terminal.columns() >= 40) compare(terminal, last, -2);
 }
 
 }  // namespace flightplan::hardening

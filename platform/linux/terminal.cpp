@@ -1,5 +1,7 @@
 #include "platform/terminal.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -15,6 +16,7 @@
 
 #include "platform/file_services.h"
 #include "platform/linux/descriptor.h"
+#include "platform/linux/display_terminal.h"
 #include "platform/linux/key_reader.h"
 #include "platform/presenter.h"
 #include "platform/screen_text.h"
@@ -22,6 +24,13 @@
 namespace flightplan::platform {
 
 namespace {
+
+// What a stop sends before the process stops: the hand-back of the frame
+// last shown, so the shell goes on where it would after the exit.
+struct StopBytes {
+    char bytes[256];
+    std::size_t size = 0;
+};
 
 // What the signal handlers need; there is one terminal per process.
 struct SignalShared {
@@ -31,11 +40,20 @@ struct SignalShared {
     int displayFd = -1;
     termios saved{};
     termios rawModes{};
+    // Two, so that a stop never finds the one it sends half written.
+    StopBytes stop[2];
+    volatile std::sig_atomic_t stopIndex = 0;
 };
 SignalShared shared;
 
-// Scroll region, attributes, cursor shown: enough to leave a stopped program.
-constexpr char stopSequence[] = "\x1b[r\x1b[0m\x1b[?25h";
+void keepStopBytes(std::string_view bytes) noexcept {
+    const int next = 1 - shared.stopIndex;
+    StopBytes& kept = shared.stop[next];
+    kept.size = std::min(bytes.size(), sizeof kept.bytes);
+    std::copy_n(bytes.begin(), kept.size, kept.bytes);
+    std::atomic_signal_fence(std::memory_order_release);
+    shared.stopIndex = next;
+}
 
 bool setModes(const termios& modes) noexcept {
     int result;
@@ -72,7 +90,9 @@ bool writeAll(int fd, std::string_view bytes) noexcept {
 
 void onStop(int) {
     const int savedErrno = errno;
-    if (shared.displayFd >= 0) writeAll(shared.displayFd, {stopSequence, sizeof stopSequence - 1});
+    std::atomic_signal_fence(std::memory_order_acquire);
+    const StopBytes& handBack = shared.stop[shared.stopIndex];
+    if (shared.displayFd >= 0) writeAll(shared.displayFd, {handBack.bytes, handBack.size});
     if (shared.raw) setModes(shared.saved);
     std::signal(SIGTSTP, SIG_DFL);
     sigset_t set;
@@ -144,22 +164,19 @@ termios rawModesFrom(termios modes) {
 
 struct Terminal::State {
     int displayFd = -1;
-    bool ownsDisplayFd = false;
     bool stdoutIsDisplay = false;
     Size size;
     int consoleColumns = 80;
     Presenter presenter{80, 25};
     std::optional<KeyReader> keys;
     std::vector<OldHandler> oldHandlers;
-    std::vector<Cell> lastCells;
-    ScreenFrame last;
-    bool seenFrame = false;
     bool finished = false;
 
     void send(std::string_view bytes) {
         if (displayFd < 0 || bytes.empty()) return;
         // What the terminal did not take it does not show: draw it all anew next time.
         if (!writeAll(displayFd, bytes)) presenter.resize(size.columns, size.rows);
+        keepStopBytes(presenter.handBack());
     }
     // After a resize or a continue: true when the terminal must be drawn anew.
     bool takeRepaint() {
@@ -172,12 +189,6 @@ struct Terminal::State {
     void repaintIfAsked() {
         if (takeRepaint()) send(presenter.repaint());
     }
-    void remember(const ScreenFrame& frame) {
-        lastCells.assign(frame.cells.begin(), frame.cells.end());
-        last = frame;
-        last.cells = lastCells;
-        seenFrame = true;
-    }
     // frame: the last one, or null when nothing was ever shown.
     void end(const ScreenFrame* frame);
 };
@@ -185,7 +196,15 @@ struct Terminal::State {
 void Terminal::State::end(const ScreenFrame* frame) {
     if (finished) return;
     finished = true;
+    // A resize until now is drawn; one from here on is the shell's, held back
+    // until the handlers found at start are in place again.
+    sigset_t resize;
+    sigset_t mask;
+    sigemptyset(&resize);
+    sigaddset(&resize, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &resize, &mask);
     if (frame && displayFd >= 0) {
+        takeRepaint();
         std::string bytes = presenter.update(*frame);  // before handBack, which starts from it
         bytes += presenter.handBack();
         send(bytes);
@@ -196,21 +215,16 @@ void Terminal::State::end(const ScreenFrame* frame) {
     }
     for (const auto& old : oldHandlers) sigaction(old.signal, &old.action, nullptr);
     oldHandlers.clear();
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
     if (frame && !stdoutIsDisplay) writeAll(STDOUT_FILENO, screenText(*frame));
-    if (ownsDisplayFd) ::close(displayFd);
     displayFd = -1;
     shared.displayFd = -1;
 }
 
 Terminal::Terminal() : state_(std::make_unique<State>()) {
     State& s = *state_;
-    if (::isatty(STDOUT_FILENO)) {
-        s.displayFd = STDOUT_FILENO;
-        s.stdoutIsDisplay = true;
-    } else {
-        s.displayFd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        s.ownsDisplayFd = s.displayFd >= 0;
-    }
+    s.displayFd = displayTerminal().fd;
+    s.stdoutIsDisplay = displayTerminal().isStandardOutput;
     if (s.displayFd >= 0) {
         s.size = terminalSize(s.displayFd).value_or(Size{});
         s.consoleColumns = s.size.columns >= 80 ? 80 : 40;
@@ -218,6 +232,7 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
     }
     shared.displayFd = s.displayFd;
     shared.repaint = 0;
+    keepStopBytes({});
 
     if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &shared.saved) == 0) {
         shared.keysFd = STDIN_FILENO;
@@ -234,15 +249,14 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
 Terminal::~Terminal() {
     State& s = *state_;
     if (s.finished) return;
-    if (!s.seenFrame) {
+    const ScreenFrame* last = s.presenter.lastFrame();
+    if (last == nullptr) {
         s.end(nullptr);  // nothing was ever shown: only the modes go back
         return;
     }
     // Unwinding without endConsole: the last frame shown stands, cursor shown.
-    ScreenFrame frame = s.last;
+    ScreenFrame frame = *last;
     frame.cursorVisible = true;
-    frame.cleared = false;
-    frame.scrolls = 0;
     s.end(&frame);
 }
 
@@ -253,16 +267,16 @@ bool Terminal::hasDisplay() const noexcept { return state_->displayFd >= 0; }
 void Terminal::show(const ScreenFrame& frame) {
     State& s = *state_;
     if (s.finished) return;
-    s.remember(frame);
-    if (s.displayFd < 0) return;
+    if (s.displayFd < 0) {
+        s.presenter.record(frame);  // for the final screen on standard output
+        return;
+    }
     s.takeRepaint();
     s.send(s.presenter.update(frame));
 }
 
 void Terminal::finish(const ScreenFrame& frame) {
-    State& s = *state_;
-    s.remember(frame);
-    s.end(&frame);
+    state_->end(&frame);
 }
 
 Key Terminal::nextKey() {

@@ -1,11 +1,9 @@
 #include "platform/tone_output.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "platform/linux/alsa_tone.h"
 #include "platform/linux/bell_tone.h"
 #include "platform/linux/descriptor.h"
+#include "platform/linux/display_terminal.h"
 #include "platform/linux/speaker_tone.h"
 #include "platform/tone_chain.h"
 
@@ -29,10 +27,6 @@ std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, Handle terminal) {
     return chosenToneOutput(choice, terminal, makeOne);
 }
 
-Handle toneTerminal() noexcept {
-    if (isatty(STDOUT_FILENO)) return handleOf(STDOUT_FILENO);
-    static const int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    return handleOf(tty);
-}
+Handle toneTerminal() noexcept { return handleOf(displayTerminal().fd); }
 
 }  // namespace flightplan::platform

@@ -3,8 +3,6 @@
 #include <chrono>
 #include <string>
 
-#include <vector>
-
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/presenter.h"
@@ -30,31 +28,22 @@ struct Terminal::State {
     Presenter presenter{columns, rows};
     KeyDecoder keys{KeyDecoder::Mode::terminal};
     bool finished = false;
-    // The last frame's rows, for the page to see what an answered line said.
-    std::vector<Cell> cells;
-    int frameColumns = 80;
-    int cursorRow = 1;
-    int cursorColumn = 1;
 
     void send(const std::string& bytes) { page::writeToScreen(bytes.data(), bytes.size()); }
 
-    void remember(const ScreenFrame& frame) {
-        cells.assign(frame.cells.begin(), frame.cells.end());
-        frameColumns = frame.columns;
-        cursorRow = frame.cursorRow;
-        cursorColumn = frame.cursorColumn;
-    }
-
-    // The rows up to the cursor, the cursor's row cut at the cursor: the
-    // prompt and the answer of the line just entered.
+    // The last frame's rows up to the cursor, the cursor's row cut at the
+    // cursor: the prompt and the answer of the line just entered.
     void tellLineEntered() const {
+        const ScreenFrame* frame = presenter.lastFrame();
+        if (frame == nullptr) return;
         std::string text;
-        for (int row = 1; row <= cursorRow; ++row) {
-            const int end = row == cursorRow ? cursorColumn - 1 : frameColumns;
+        for (int row = 1; row <= frame->cursorRow; ++row) {
+            const int end = row == frame->cursorRow ? frame->cursorColumn - 1 : frame->columns;
             for (int column = 1; column <= end; ++column) {
-                appendGlyph(text, cells[static_cast<std::size_t>((row - 1) * frameColumns + column - 1)].character);
+                appendGlyph(text,
+                            frame->cells[static_cast<std::size_t>((row - 1) * frame->columns + column - 1)].character);
             }
-            if (row < cursorRow) text += '\n';
+            if (row < frame->cursorRow) text += '\n';
         }
         page::lineEntered(text.data(), text.size());
     }
@@ -79,7 +68,6 @@ bool Terminal::hasDisplay() const noexcept { return true; }
 void Terminal::show(const ScreenFrame& frame) {
     State& s = *state_;
     if (s.finished) return;
-    s.remember(frame);
     s.send(s.presenter.update(frame));
     // A long plan must not hold the page: it paints between frames.
     page::yieldToPage(0);

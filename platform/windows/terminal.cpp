@@ -112,6 +112,7 @@ struct Terminal::State {
         lastCells.assign(frame.cells.begin(), frame.cells.end());
         last = frame;
         last.cells = lastCells;
+        last.scrolledOff = {};  // the console's, gone by the next frame
         seenFrame = true;
     }
     void takeDisplay();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace flightplan {
 namespace {
@@ -204,6 +205,34 @@ TEST(ScreenModel, ClearBlanksEverythingIncludingRow25) {
     EXPECT_TRUE(frame.cleared);
     EXPECT_EQ(frame.scrolls, 0);
     EXPECT_FALSE(s.takeFrame(false).cleared);
+}
+
+// A display keeps the rows that left the window in its scrollback: the frame
+// hands them over in the order they left, as they were, once.
+TEST(ScreenModel, FrameHoldsTheRowsThatLeftTheWindow) {
+    const auto rowsLeft = [](const platform::ScreenFrame& frame) {
+        std::vector<std::string> rows;
+        for (std::size_t at = 0; at < frame.scrolledOff.size(); at += 40) {
+            std::string text;
+            for (std::size_t i = at; i < at + 40; ++i) text += static_cast<char>(frame.scrolledOff[i].character);
+            rows.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+        }
+        return rows;
+    };
+    ScreenModel s(40);
+    s.put("gone before the clear");
+    for (int line = 1; line <= 24; ++line) s.endLine();
+    s.clear();
+    for (int line = 1; line <= 26; ++line) {
+        s.write("line " + std::to_string(line));
+        s.endLine();
+    }
+    const auto frame = s.takeFrame(false);
+    EXPECT_EQ(frame.scrolls, 3);
+    EXPECT_EQ(rowsLeft(frame), (std::vector<std::string>{"line 1", "line 2", "line 3"}));
+    s.endLine();
+    EXPECT_EQ(rowsLeft(s.takeFrame(false)), std::vector<std::string>{"line 4"});
+    EXPECT_TRUE(s.takeFrame(false).scrolledOff.empty());
 }
 
 }  // namespace

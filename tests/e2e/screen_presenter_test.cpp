@@ -20,9 +20,10 @@ namespace {
 
 using testing::TmuxSession;
 
-std::vector<std::string> expectedScreen(const ScreenModel& model, int terminalColumns, int terminalRows) {
+// The terminal's rows when it shows the console's rows from `top` on.
+std::vector<std::string> expectedScreen(const ScreenModel& model, int top, int terminalColumns, int terminalRows) {
     std::vector<std::string> rows;
-    for (int row = 1; row <= terminalRows; ++row) {
+    for (int row = top; row < top + terminalRows; ++row) {
         std::string text;
         if (row <= ScreenModel::rows)
             for (int column = 1; column <= std::min(model.columns(), terminalColumns); ++column)
@@ -84,21 +85,30 @@ TEST_P(PresenterInTerminal, TerminalShowsTheModel) {
         const std::string bytes = presenter.update(model.takeFrame(cursorVisible));
         ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 
-        const auto expected = expectedScreen(model, terminalColumns, terminalRows);
-        const int row = std::min(model.wrapPending() ? 24 : model.cursorRow(), terminalRows);
+        // A terminal of fewer rows shows some of the console's rows, the
+        // cursor's among them.
+        const int consoleRow = model.wrapPending() ? 24 : model.cursorRow();
         const int column = std::min(model.wrapPending() ? model.columns() : model.cursorColumn(), terminalColumns);
+        const int lastTop = std::max(1, ScreenModel::rows - terminalRows + 1);
+        const auto showsModel = [&](const std::vector<std::string>& rows, int top) {
+            if (consoleRow < top || consoleRow >= top + terminalRows) return false;
+            if (rows != expectedScreen(model, top, terminalColumns, terminalRows)) return false;
+            const auto cursor = session.cursor();
+            return cursor.visible == cursorVisible &&
+                   (!cursorVisible || (cursor.row == consoleRow - top + 1 && cursor.column == column));
+        };
         // The terminal may take in one frame in parts: wait for all of it.
         const bool same = session.waitFor(
             [&](const auto& rows) {
-                if (rows != expected) return false;
-                const auto cursor = session.cursor();
-                return cursor.visible == cursorVisible &&
-                       (!cursorVisible || (cursor.row == row && cursor.column == column));
+                for (int top = 1; top <= lastTop; ++top)
+                    if (showsModel(rows, top)) return true;
+                return false;
             },
             std::chrono::seconds(5));
         const auto cursor = session.cursor();
         ASSERT_TRUE(same) << "frame " << frame << ", cursor " << cursor.row << "," << cursor.column
-                          << (cursor.visible ? " shown" : " hidden") << ", expected " << row << "," << column
+                          << (cursor.visible ? " shown" : " hidden") << ", expected console row " << consoleRow << ","
+                          << column
                           << (cursorVisible ? " shown" : " hidden") << "\n"
                           << session.dump();
     }
@@ -108,7 +118,7 @@ TEST_P(PresenterInTerminal, TerminalShowsTheModel) {
 INSTANTIATE_TEST_SUITE_P(Sizes, PresenterInTerminal,
                          ::testing::Values(std::make_tuple(80, 80, 25), std::make_tuple(40, 60, 25),
                                            std::make_tuple(80, 100, 30), std::make_tuple(80, 80, 24),
-                                           std::make_tuple(40, 30, 20)));
+                                           std::make_tuple(40, 45, 12), std::make_tuple(80, 80, 3)));
 
 }  // namespace
 }  // namespace flightplan

@@ -1,5 +1,6 @@
 // What flightplan-screen does with its terminal beyond drawing: a resize
-// repaints, a stop hands the terminal back, a continue takes it again.
+// repaints, a stop hands the terminal back (the shell goes on below the
+// console's cursor), a continue takes it again.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -30,8 +31,11 @@ std::string readFile(const std::string& path) {
 }
 
 struct ProgramRun {
-    TmuxSession session{80, 25, "stty -g > before; " + testing::shellQuote(program) +
-                                    "; stty -g > after; printf MARK; exec sleep 600"};
+    explicit ProgramRun(const std::string& command = "stty -g > before; " + testing::shellQuote(program) +
+                                                     "; stty -g > after; printf MARK; exec sleep 600")
+        : session(80, 25, command) {}
+
+    TmuxSession session;
     std::string tty = trimmed(session.tmux({"display-message", "-p", "-t", "t", "#{pane_tty}"}));
 
     std::string modes() const { return trimmed(testing::runCommand({"stty", "-F", tty, "-g"})); }
@@ -105,6 +109,40 @@ TEST(ScreenTerminal, StopHandsTheTerminalBackAndContinueTakesItAgain) {
     ASSERT_TRUE(run.session.waitFor([&](const auto&) { return !run.hasScribble(); })) << run.session.dump();
     EXPECT_EQ(run.modes(), raw);
     run.finish();
+}
+
+// Stopped from a shell with job control: the shell's notice and prompt come
+// where the exit would leave them, below the dialogue, which stays; fg takes
+// the terminal again and the run goes on.
+TEST(ScreenTerminal, AStopLeavesTheShellBelowTheDialogueAndFgGoesOn) {
+    ProgramRun run("PS1='$ ' exec bash --norc --noprofile -i");
+    ASSERT_TRUE(run.session.waitFor([](const auto& rows) { return rows[0] == "$"; })) << run.session.dump();
+    run.session.type("cd " + testing::shellQuote(testing::programFolder()) + "; clear; ./flightplan-screen");
+    run.session.press("Enter");
+    ASSERT_TRUE(run.atPrompt()) << run.session.dump();
+    const auto dialogue = run.session.screen();
+    const pid_t pid = run.programPid();
+    ASSERT_GT(pid, 0);
+
+    ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+    ASSERT_TRUE(run.session.waitFor([](const auto& rows) { return rows[5] == "$"; })) << run.session.dump();
+    const auto stopped = run.session.screen();
+    EXPECT_EQ(std::vector<std::string>(stopped.begin(), stopped.begin() + 4),
+              std::vector<std::string>(dialogue.begin(), dialogue.begin() + 4))
+        << run.session.dump();
+    EXPECT_NE(stopped[4].find("Stopped"), std::string::npos) << run.session.dump();
+
+    run.session.type("fg");
+    run.session.press("Enter");
+    ASSERT_TRUE(run.session.waitFor([&](const auto& rows) { return rows == dialogue; })) << run.session.dump();
+    EXPECT_EQ(run.session.cursor().row, 4);
+    EXPECT_EQ(run.session.cursor().column, 3);
+    for (const char* answer : {"1", "1"}) {
+        run.session.type(answer);
+        run.session.press("Enter");
+    }
+    ASSERT_TRUE(run.session.waitFor([](const auto& rows) { return rows[6] == "$"; })) << run.session.dump();
+    EXPECT_EQ(run.session.screen()[5], std::string(54, '-'));
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TmuxSession::TmuxSession(int width, int height, const std::string& command) : he
     std::ofstream(config) << "set -g remain-on-exit on\n"
                              "set -g status off\n"
                              "set -g default-terminal tmux-256color\n"
-                             "set -g history-limit 0\n";
+                             "set -g history-limit 5000\n";
     ::setenv("LANG", "C.UTF-8", 1);
     ::unsetenv("TMUX");
     // The command's status goes to a file, and the pane then stays open: tmux
@@ -138,10 +138,21 @@ void TmuxSession::type(std::string_view text) { tmux({"send-keys", "-t", "t", "-
 
 void TmuxSession::press(std::string_view keyName) { tmux({"send-keys", "-t", "t", std::string(keyName)}); }
 
+void TmuxSession::resize(int width, int height) {
+    tmux({"resize-window", "-t", "t", "-x", std::to_string(width), "-y", std::to_string(height)});
+    height_ = height;
+}
+
 std::vector<std::string> TmuxSession::screen() const {
     auto rows = splitLines(tmux({"capture-pane", "-p", "-N", "-t", "t"}));
     for (auto& row : rows) trimRight(row);
     rows.resize(static_cast<std::size_t>(height_));
+    return rows;
+}
+
+std::vector<std::string> TmuxSession::history() const {
+    auto rows = splitLines(tmux({"capture-pane", "-p", "-N", "-S", "-", "-t", "t"}));
+    for (auto& row : rows) trimRight(row);
     return rows;
 }
 

@@ -35,9 +35,14 @@ public:
     void type(std::string_view text);
     // Presses keys by tmux name: "Enter", "Escape", "Left", "BSpace", "C-c".
     void press(std::string_view keyName);
+    // Gives the terminal a new size.
+    void resize(int width, int height);
 
     // The screen's rows, trailing blanks removed, always `height` rows.
     std::vector<std::string> screen() const;
+    // The rows scrolled off the top (up to 5000), then the screen's rows;
+    // trailing blanks removed.
+    std::vector<std::string> history() const;
     PaneCursor cursor() const;
     bool finished() const;
     std::optional<int> exitStatus() const;

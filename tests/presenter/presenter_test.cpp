@@ -27,17 +27,22 @@ TEST(Presenter, SendsOnlyWhatChanged) {
     EXPECT_EQ(presenter.update(model.takeFrame(false)), "\x1b[24;1Hx");
 }
 
-TEST(Presenter, WindowScrollIsSentAsScroll) {
-    ScreenModel model = fullScreen();
-    Presenter presenter(80, 25);
-    presenter.update(model.takeFrame(false));
-    model.write("Sirius");
-    model.endLine();
-    model.write("Vega");
-    model.endLine();  // two scrolls
-    const std::string bytes = presenter.update(model.takeFrame(false));
-    EXPECT_EQ(bytes.rfind("\x1b[1;24r\x1b[24;1H\n\n\x1b[r", 0), 0u) << bytes;
-    EXPECT_LT(bytes.size(), 60u) << "a scroll is not a redraw: " << bytes;
+// Line feeds on the terminal's last row scroll the whole terminal, so the
+// rows that leave go into its scrollback; a scroll region would drop them.
+TEST(Presenter, WindowScrollIsSentAsScrollOfTheWholeTerminal) {
+    for (const int terminalRows : {25, 40}) {
+        ScreenModel model = fullScreen();
+        Presenter presenter(80, terminalRows);
+        presenter.update(model.takeFrame(false));
+        model.write("Sirius");
+        model.endLine();
+        model.write("Vega");
+        model.endLine();  // two scrolls
+        const std::string bytes = presenter.update(model.takeFrame(false));
+        EXPECT_EQ(bytes.rfind("\x1b[" + std::to_string(terminalRows) + ";1H\n\n", 0), 0u) << bytes;
+        EXPECT_EQ(bytes.find(";24r"), std::string::npos) << "no scroll region: " << bytes;
+        EXPECT_LT(bytes.size(), 60u) << "a scroll is not a redraw: " << bytes;
+    }
 }
 
 TEST(Presenter, HandBackResetsAndShowsCursorAtConsoleCursor) {

@@ -20,11 +20,13 @@ void ScreenModel::clear() {
     wrapPending_ = false;
     cleared_ = true;
     scrolls_ = 0;
+    scrolledOff_.clear();
 }
 
 void ScreenModel::scrollWindow() {
     const auto width = static_cast<std::size_t>(columns_);
     const auto window = static_cast<std::size_t>(windowRows) * width;
+    scrolledOff_.insert(scrolledOff_.end(), cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(width));
     std::copy(cells_.begin() + static_cast<std::ptrdiff_t>(width),
               cells_.begin() + static_cast<std::ptrdiff_t>(window), cells_.begin());
     std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(window - width),
@@ -98,11 +100,15 @@ platform::ScreenFrame ScreenModel::frame(bool cursorVisible) const noexcept {
     frame.cursorVisible = cursorVisible;
     frame.cleared = cleared_;
     frame.scrolls = scrolls_;
+    frame.scrolledOff = scrolledOff_;
     return frame;
 }
 
 platform::ScreenFrame ScreenModel::takeFrame(bool cursorVisible) noexcept {
-    const auto result = frame(cursorVisible);
+    takenOff_.swap(scrolledOff_);
+    scrolledOff_.clear();
+    auto result = frame(cursorVisible);
+    result.scrolledOff = takenOff_;
     cleared_ = false;
     scrolls_ = 0;
     return result;

@@ -1,7 +1,7 @@
 #pragma once
 // The console's screen as data: 25 rows of cells, the text window of rows 1
 // to 24, the cursor and the pending wrap, and what the display has not yet
-// been told (a clear, the window scrolls).
+// been told (a clear, the window scrolls and the rows they took away).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,8 +33,11 @@ public:
         return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
     }
     std::string rowText(int row) const;
+    // Rows the window scrolled away since the last frame was taken.
+    std::size_t scrolledOffRows() const noexcept { return scrolledOff_.size() / static_cast<std::size_t>(columns_); }
 
-    // The frame for a display; takeFrame also forgets the clear and scrolls.
+    // The frame for a display; takeFrame also forgets the clear and scrolls
+    // (the frame's rows that left stay valid until the next takeFrame).
     platform::ScreenFrame frame(bool cursorVisible) const noexcept;
     platform::ScreenFrame takeFrame(bool cursorVisible) noexcept;
 
@@ -48,6 +51,8 @@ private:
     bool wrapPending_ = false;
     bool cleared_ = false;
     int scrolls_ = 0;
+    std::vector<platform::Cell> scrolledOff_;  // since the last frame was taken
+    std::vector<platform::Cell> takenOff_;     // those of the frame last taken
 };
 
 }  // namespace flightplan

@@ -9,6 +9,9 @@ namespace {
 
 // About 60 frames a second while output runs without waiting for keys.
 constexpr auto framePeriod = std::chrono::milliseconds(16);
+// Sooner when this many rows have left the window: a display keeps them in
+// its scrollback, and they wait in memory until then.
+constexpr std::size_t scrolledOffBeforeFrame = 256;
 
 }  // namespace
 
@@ -70,7 +73,7 @@ void TextConsole::present() {
 
 void TextConsole::presentIfDue() {
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastFrame_ < framePeriod) return;
+    if (now - lastFrame_ < framePeriod && model_.scrolledOffRows() < scrolledOffBeforeFrame) return;
     // A long run of output is where a request to end the run is seen.
     platform::throwIfInterrupted();
     present();

@@ -3,7 +3,7 @@
 // 24-row text window, the cursor and the pending wrap. No byte is a control
 // code. A display (a terminal, or nothing) is sent the screen as frames: when
 // the program waits for a key, before the beep, at the end, and otherwise at
-// most about 60 times a second.
+// most about 60 times a second, or sooner when many rows have scrolled away.
 #include <chrono>
 #include <cstdint>
 #include <string>
