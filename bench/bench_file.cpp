@@ -34,7 +34,7 @@ void planIntoDiskFile(benchmark::State& state) {
         file.closeAll();
     }
     const auto bytes = std::filesystem::file_size(path);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(planIntoDiskFile)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -53,7 +53,7 @@ void sameBytesWithPlainWrites(benchmark::State& state) {
         }
         ::close(handle);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(sameBytesWithPlainWrites)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@ struct PlanValues {
     float generationCode = 0;
     float waypointCount = 0;
     float waypointNumber = 0;
-    float waypointStep = 0;
+    float waypointStep = 0;  // the counting loop's step, held as a value of its own: 1 once the loop starts
     float waypointLimit = 0;
     float drawnIndex = 0;
     float previousIndex = 0;

@@ -5,6 +5,8 @@ namespace flightplan {
 namespace {
 
 // Name from column 1, x right-aligned to column 25, comma in 26, y from 27.
+// One line each, the degree sign's escape split off the digits after it.
+// clang-format off
 constexpr std::array<std::string_view, StarCatalogue::size> catalogueLines = {
     "Sol                     0,0",
     "Tau Ceti                0,0",
@@ -75,6 +77,7 @@ constexpr std::array<std::string_view, StarCatalogue::size> catalogueLines = {
     "Laedgre                 2,-2",
     "Vefaol                  2,-2",
 };
+// clang-format on
 
 }  // namespace
 

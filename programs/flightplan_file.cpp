@@ -17,7 +17,7 @@ namespace {
 using namespace flightplan;
 
 constexpr FileNumber planFile = 1;
-constexpr std::uint16_t recordLength = 128;
+constexpr std::uint16_t recordLength = 128;  // the open passes a record length; an output channel ignores it
 
 void mainSequence(RunContext& run, OutputFile& files) {
     files.setScreen(&run.console);

@@ -40,7 +40,7 @@ struct FakeSystem {
         ++calls;
         const int decision = decisions->byte();
         if (decision < 200) return FileFault::none;
-        return platform::faultFromErrno(errors[(decision - 200) % std::size(errors)]);
+        return platform::faultFromErrno(errors[static_cast<std::size_t>(decision - 200) % std::size(errors)]);
     }
     File console;  // standard output, apart from every path
     File& fileOf(Handle handle) {
@@ -79,7 +79,7 @@ const platform::FileCalls fakeCalls{
         ++fake.calls;
         if (decision >= 200 && decision < 210) size /= 2;  // a short write
         if (decision >= 210) {
-            *fault = platform::faultFromErrno(errors[(decision - 210) % std::size(errors)]);
+            *fault = platform::faultFromErrno(errors[static_cast<std::size_t>(decision - 210) % std::size(errors)]);
             return -1;
         }
         fake.fileOf(handle).bytes.append(bytes, size);

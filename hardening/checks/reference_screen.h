@@ -19,8 +19,8 @@ struct ReferenceScreen {
     void scroll();
     void place(int row, int column);
 
-    std::uint8_t& at(int row, int column) {
-        return cells[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
+    std::uint8_t& at(int cellRow, int cellColumn) {
+        return cells[static_cast<std::size_t>((cellRow - 1) * columns + (cellColumn - 1))];
     }
 
     int columns;

@@ -48,7 +48,10 @@ std::string spelled(const SerialOptions& o) {
 std::string withBlanks(const std::string& text, std::uint8_t pattern) {
     static constexpr char blanks[] = {' ', '\t', '\n'};
     std::string out;
-    const auto blank = [&](int i) { return std::string(1 + (pattern >> (i % 4)) % 3, blanks[(pattern + i) % 3]); };
+    const auto blank = [&](int i) {
+        const auto length = static_cast<std::size_t>(1 + (pattern >> (i % 4)) % 3);
+        return std::string(length, blanks[static_cast<std::size_t>((pattern + i) % 3)]);
+    };
     int field = 0;
     out += blank(field++);
     for (const char c : text) {

@@ -84,7 +84,7 @@ TEST(ScreenModel, ControlBytesAreGlyphs) {
     s.clear();
     const std::string bytes{"\x07\x08\x09\x0a\x0d\x00\xf8", 7};
     s.put(bytes);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(s.cellAt(1, i + 1).character, static_cast<std::uint8_t>(bytes[i]));
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(s.cellAt(1, i + 1).character, static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]));
     expectAt(s, {1, 8, false}, "each byte one cell");
 }
 

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "core/star_catalogue.h"
-#include "recording_target.h"
+#include "support/recording_target.h"
 
 namespace flightplan {
 namespace {
 
-using fakes::RecordingTarget;
+using support::RecordingTarget;
 
 // The catalogue indices of the waypoint lines a plan writes.
 std::vector<int> waypointIndices(float code, float count) {
@@ -74,7 +74,7 @@ TEST(PlanGenerator, NumberOfWaypointLines) {
 
 TEST(PlanGenerator, NoRepeatsAndNeverSolFirst) {
     for (int code = -32768; code <= 32767; code += 97) {
-        const auto indices = waypointIndices(static_cast<float>(code) + 0.25f * (code % 4), 40);
+        const auto indices = waypointIndices(static_cast<float>(code) + 0.25f * static_cast<float>(code % 4), 40);
         ASSERT_EQ(indices.size(), 40u);
         ASSERT_NE(indices.front(), 0) << code;
         for (std::size_t i = 0; i < indices.size(); ++i) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/plan_generator.h"
-#include "input/scripted_keys.h"
+#include "support/scripted_keys.h"
 #include "textio/console/line_input.h"
 #include "textio/console/text_console.h"
 
@@ -13,7 +13,7 @@ namespace {
 struct Dialogue {
     platform::NoDisplay display;
     TextConsole console{display};
-    fakes::ScriptedKeys keys;
+    support::ScriptedKeys keys;
     LineInput input{console, keys};
     PlanGenerator generator;
 

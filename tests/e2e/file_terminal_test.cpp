@@ -8,14 +8,17 @@
 #include <string>
 
 #include "e2e/tmux_session.h"
+#include "support/program_run.h"
 
-namespace flightplan::testing {
+namespace flightplan {
 namespace {
+
+using namespace support;
 
 const std::string savedMessage = "Flight Plan created Commander.  Saved under:";
 
 std::string fileCommand(const std::string& tail = "") {
-    return "FLIGHTPLAN_TONE=off " + shellQuote(programFolder() + "/flightplan-file") + tail;
+    return "FLIGHTPLAN_TONE=off " + shellQuote(builtProgram("flightplan-file")) + tail;
 }
 
 // The row below the code prompts that holds the saved message.
@@ -84,4 +87,4 @@ TEST(FileTerminal, APlanIntoAClosedPipeIsReportedOnTheScreen) {
 }
 
 }  // namespace
-}  // namespace flightplan::testing
+}  // namespace flightplan

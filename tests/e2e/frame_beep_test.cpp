@@ -4,10 +4,12 @@
 
 #include "e2e/frame_run.h"
 #include "platform/linux/alsa_tone.h"
-#include "sound/wav_capture.h"
+#include "support/wav_capture.h"
 
-namespace flightplan::testing {
+namespace flightplan {
 namespace {
+
+using namespace support;
 
 using namespace std::chrono_literals;
 
@@ -36,11 +38,8 @@ protected:
         if (!platform::alsaAvailable()) GTEST_SKIP() << "libasound.so.2 is not installed: no sound card output to test";
     }
     void runScreen(const char* tone) {
-        setenv("FLIGHTPLAN_TONE", tone, 1);
-        const std::string input = "5\n0\n";
-        int status = -1;
-        runCommand({programFolder() + "/flightplan-screen"}, &input, &status);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        const auto outcome = runBuilt("flightplan-screen", "5\n0\n", {{"FLIGHTPLAN_TONE", tone}});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
     }
     WavCapture capture;
 };
@@ -62,4 +61,4 @@ TEST_F(ProgramBeep, OffAndBellLeaveTheSoundCardAlone) {
 }
 
 }  // namespace
-}  // namespace flightplan::testing
+}  // namespace flightplan

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "e2e/frame_run.h"
+#include "support/program_run.h"
+#include "support/temp_folder.h"
 
-namespace flightplan::testing {
+namespace flightplan {
 namespace {
+
+using namespace support;
 
 const std::regex reportWithLocator{"Error (\\d+) at pgm-ctr: (\\d+)"};
 
@@ -50,7 +54,7 @@ TEST(FrameErrors, AFileThatCannotBeOpenedEndsTheFileProgramBeforeTheCode) {
 // The report has no line end: what the shell writes next follows the number.
 TEST(FrameErrors, TheReportLineIsNotEnded) {
     TmuxSession session(80, 25,
-                        "FLIGHTPLAN_TONE=off " + shellQuote(programFolder() + "/flightplan-screen") +
+                        "FLIGHTPLAN_TONE=off " + shellQuote(builtProgram("flightplan-screen")) +
                             "; echo \"[status $?]\"");
     ASSERT_TRUE(session.waitForText("32767)")) << session.dump();
     session.type("1E39");
@@ -65,12 +69,9 @@ TEST(FrameErrors, TheReportLineIsNotEnded) {
 
 // Without a terminal the report is part of the final screen on standard output.
 TEST(FrameErrors, ThroughAPipeTheReportEndsTheFinalScreen) {
-    const std::string input = "1E39\n";
-    int status = 0;
-    const std::string out = runCommand({programFolder() + "/flightplan-screen"}, &input, &status);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 6);
-    EXPECT_TRUE(std::regex_search(out, std::regex{"\\? 1E39\n\nError 6 at pgm-ctr: \\d+\n$"})) << out;
+    const auto outcome = runBuilt("flightplan-screen", "1E39\n");
+    EXPECT_EQ(outcome.status, 6);
+    EXPECT_TRUE(std::regex_search(outcome.out, std::regex{"\\? 1E39\n\nError 6 at pgm-ctr: \\d+\n$"})) << outcome.out;
 }
 
 // Neither signal kills the run: the failing write is reported with its code,
@@ -85,13 +86,13 @@ TEST(FrameErrors, AClosedPipeAndTheFileSizeLimitAreReportedNotFatal) {
         {"{ printf 'CONS:\\n7\\n200000\\n' | \"$0\"; echo $? > status; } | head -c 1 > /dev/null; cat status",
          "57\n"},
     };
-    std::string folder = (std::filesystem::temp_directory_path() / "flightplan-frame-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    TempFolder folder;
     for (const auto& c : cases) {
-        const std::string script = "cd " + folder + " && FLIGHTPLAN_TONE=off; export FLIGHTPLAN_TONE; " + c.script;
-        EXPECT_EQ(runCommand({"/bin/sh", "-c", script, programFolder() + "/flightplan-file"}), c.status) << c.script;
+        Invocation invocation;
+        invocation.argv = {"/bin/sh", "-c", c.script, builtProgram("flightplan-file")};
+        invocation.workingDirectory = folder.path().string();
+        EXPECT_EQ(runProgram(invocation).out, c.status) << c.script;
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(FrameErrors, ACompleteRunEndsWithStatus0) {
@@ -108,4 +109,4 @@ TEST(FrameErrors, ACompleteRunEndsWithStatus0) {
 }
 
 }  // namespace
-}  // namespace flightplan::testing
+}  // namespace flightplan

@@ -1,16 +1,16 @@
 #pragma once
 // A program run in tmux between two readings of the terminal's modes, with
 // the exit status of the program itself.
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "support/program_run.h"
+#include "support/temp_folder.h"
 
-namespace flightplan::testing {
+namespace flightplan::support {
 
 struct FrameRun {
     // `program` is flightplan-screen or flightplan-file; `environment` is put
@@ -20,7 +20,7 @@ struct FrameRun {
              int width = 80, int height = 25)
         : session(width, height,
                   "trap : INT; stty -a > modes.before; " + environment + " " +
-                      shellQuote(programFolder() + "/" + program) +
+                      shellQuote(builtProgram(program)) +
                       "; status=$?; stty -a > modes.after; echo $status > ended; read x; exit $status") {}
 
     // After the program has ended, with the shell still holding the terminal
@@ -48,10 +48,7 @@ struct FrameRun {
         return end;
     }
 
-    std::string file(const std::string& name) const {
-        std::ifstream in(session.folder() + "/" + name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string file(const std::string& name) const { return contentsOf(session.folder() + "/" + name); }
 
     // Waits for the "? " of an input statement whose prompt, or the line
     // above it, holds `prompt`.
@@ -85,4 +82,4 @@ inline int rowWith(const std::vector<std::string>& screen, const std::string& te
     return -1;
 }
 
-}  // namespace flightplan::testing
+}  // namespace flightplan::support

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/plan_generator.h"
 #include "e2e/frame_run.h"
+#include "support/worked_plans.h"
 
-namespace flightplan::testing {
+namespace flightplan {
 namespace {
+
+using namespace support;
 
 using namespace std::chrono_literals;
 
@@ -55,39 +57,12 @@ TEST(FrameSignals, CtrlCDuringALongPlanOnTheScreen) {
     expectEndedBy(run, interruptedStatus);
 }
 
-// Collects the plan's bytes as the file channel writes them, up to a limit.
-struct PlanBytes final : OutputTarget {
-    std::string bytes;
-    std::size_t limit;
-    struct Full {};
-
-    explicit PlanBytes(std::size_t limit) : limit(limit) {}
-    void writeText(std::string_view text, Site) override { add(text); }
-    void writeNumber(float, Site) override { add("#"); }
-    void endLine(Site) override { add("\r\n"); }
-    void add(std::string_view text) {
-        bytes += text;
-        if (bytes.size() >= limit) throw Full{};
-    }
-};
-
-std::string planStart(float code, std::size_t length) {
-    PlanBytes target(length);
-    PlanGenerator plan;
-    plan.seedWithCode(code);
-    try {
-        plan.writePlan(target, code, 1e8f);
-    } catch (const PlanBytes::Full&) {
-    }
-    return target.bytes.substr(0, length);
-}
-
 TEST(FrameSignals, CtrlCDuringALongPlanKeepsTheFileWrittenSoFar) {
     FrameRun run("flightplan-file");
     ASSERT_TRUE(run.waitForPrompt("Enter Filename: ")) << run.session.dump();
     run.answer("plan.txt");
     ASSERT_TRUE(run.waitForPrompt("32767)")) << run.session.dump();
-    run.answer("7");
+    run.answer(std::string(code1234count5.code));
     ASSERT_TRUE(run.waitForPrompt("Waypoints")) << run.session.dump();
     run.answer("16000000");
     const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -100,9 +75,9 @@ TEST(FrameSignals, CtrlCDuringALongPlanKeepsTheFileWrittenSoFar) {
     expectEndedBy(run, interruptedStatus);
     const std::string written = run.file("plan.txt");
     ASSERT_GE(written.size(), 100000u);
-    EXPECT_EQ(written, planStart(7, written.size())) << "the file is not the start of the plan";
+    EXPECT_EQ(notAPlanStart(written, code1234count5), "");
     EXPECT_EQ(rowWith(run.session.screen(), "Saved under"), -1) << run.session.dump();
 }
 
 }  // namespace
-}  // namespace flightplan::testing
+}  // namespace flightplan

@@ -18,7 +18,7 @@
 namespace flightplan {
 namespace {
 
-using testing::TmuxSession;
+using support::TmuxSession;
 
 // The terminal's rows when it shows the console's rows from `top` on.
 std::vector<std::string> expectedScreen(const ScreenModel& model, int top, int terminalColumns, int terminalRows) {

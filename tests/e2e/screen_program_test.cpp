@@ -1,19 +1,21 @@
 // flightplan-screen as a user meets it: in a real terminal, and through pipes.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/star_catalogue.h"
 #include "e2e/tmux_session.h"
 #include "platform/cp437.h"
+#include "support/program_run.h"
+#include "support/temp_folder.h"
 
 namespace flightplan {
 namespace {
 
-using testing::TmuxSession;
+using support::TmuxSession;
 
-const std::string program = testing::programFolder() + "/flightplan-screen";
+const std::string program = support::builtProgram("flightplan-screen");
 const std::string heading = "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:";
 const std::string dashes(54, '-');
 
@@ -39,27 +41,20 @@ std::vector<std::string> top(const std::vector<std::string>& rows, std::size_t c
     return {rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(count, rows.size()))};
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs the program in a terminal between two snapshots of the terminal's
 // settings, then writes a mark where the shell goes on. The shell traps
 // Ctrl+C so that it outlives an interrupted program (an ignored SIGINT would
 // be inherited).
 std::string inTerminal(const std::string& before = "") {
-    return "trap : INT; " + before + "stty -g > before; " + testing::shellQuote(program) +
+    return "trap : INT; " + before + "stty -g > before; " + support::shellQuote(program) +
            "; echo $? > status; stty -g > after; printf MARK; exec sleep 600";
 }
 
 void expectTerminalAsFound(const TmuxSession& session) {
     ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
-    const std::string before = readFile(session.folder() + "/before");
+    const std::string before = support::contentsOf(session.folder() + "/before");
     EXPECT_FALSE(before.empty());
-    EXPECT_EQ(readFile(session.folder() + "/after"), before);
+    EXPECT_EQ(support::contentsOf(session.folder() + "/after"), before);
 }
 
 TEST(ScreenProgram, DialogueThenPlanIn80Columns) {
@@ -96,7 +91,7 @@ TEST(ScreenProgram, DialogueThenPlanIn80Columns) {
     EXPECT_EQ(top(rows, expected.size()), expected) << session.dump();
     // The shell goes on where the console's cursor stood: the row after the dashes.
     EXPECT_EQ(rows[expected.size()], "MARK") << session.dump();
-    EXPECT_EQ(readFile(session.folder() + "/status"), "0\n");
+    EXPECT_EQ(support::contentsOf(session.folder() + "/status"), "0\n");
     EXPECT_TRUE(session.cursor().visible);
 }
 
@@ -149,7 +144,7 @@ TEST(ScreenProgram, InterruptedAtThePromptRestoresTheTerminal) {
     session.type("12");
     session.press("C-c");
     expectTerminalAsFound(session);
-    EXPECT_EQ(readFile(session.folder() + "/status"), "130\n");
+    EXPECT_EQ(support::contentsOf(session.folder() + "/status"), "130\n");
     EXPECT_TRUE(session.cursor().visible);
 }
 
@@ -185,16 +180,15 @@ TEST(ScreenProgram, RedirectedOutputGetsTheFinalScreen) {
     expectTerminalAsFound(session);
     std::string expected;
     for (const auto& row : plan({59, 5, 33, 18, 4}, " 1234")) expected += row + "\n";
-    EXPECT_EQ(readFile(session.folder() + "/plan.txt"), expected);
+    EXPECT_EQ(support::contentsOf(session.folder() + "/plan.txt"), expected);
     EXPECT_EQ(top(session.screen(), 10), plan({59, 5, 33, 18, 4}, " 1234"));
 }
 
 // Without any terminal: keys from a pipe, the final screen on standard output.
 std::string throughPipe(const std::string& input) {
-    int status = 0;
-    const auto out = testing::runCommand({"setsid", "-w", program}, &input, &status);
-    EXPECT_TRUE(WIFEXITED(status)) << input;
-    return out;
+    const auto outcome = support::runBuilt("flightplan-screen", input);
+    EXPECT_EQ(outcome.signal, 0) << input;
+    return outcome.out;
 }
 
 std::string text(const std::vector<std::string>& rows) {

@@ -11,14 +11,15 @@
 
 #include "e2e/tmux_session.h"
 #include "platform/cp437.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace flightplan {
 namespace {
 
-using testing::TmuxSession;
+using support::TmuxSession;
 
-const std::string program = testing::programFolder() + "/flightplan-screen";
+const std::string program = support::builtProgram("flightplan-screen");
 
 std::string readFile(const std::string& path) { return support::contentsOf(path); }
 
@@ -29,7 +30,7 @@ std::vector<std::string> planRows(int code, int count) {
     const support::TempFolder folder;
     const std::string file = folder / "plan.txt";
     const std::string input = file + "\n" + std::to_string(code) + "\n" + std::to_string(count) + "\n";
-    testing::runCommand({"setsid", "-w", testing::programFolder() + "/flightplan-file"}, &input);
+    support::runBuilt("flightplan-file", input);
     std::vector<std::string> rows;
     std::istringstream lines(readFile(file));
     for (std::string line; std::getline(lines, line);) {
@@ -45,7 +46,7 @@ std::vector<std::string> planRows(int code, int count) {
 
 // The program, then a mark where the shell goes on.
 std::string inTerminal() {
-    return testing::shellQuote(program) + "; echo $? > status; printf MARK; exec sleep 600";
+    return support::shellQuote(program) + "; echo $? > status; printf MARK; exec sleep 600";
 }
 
 std::vector<std::string> top(const std::vector<std::string>& rows, std::size_t count) {
@@ -105,9 +106,9 @@ TEST_P(ScreenSizes, TheWholePlanIsInTheHistoryAndTheShellGoesOnAfterIt) {
 INSTANTIATE_TEST_SUITE_P(Terminals, ScreenSizes,
                          ::testing::Values(Size{80, 25, 60}, Size{100, 40, 60}, Size{80, 10, 12}, Size{80, 10, 40},
                                            Size{80, 5, 12}, Size{80, 5, 40}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows) + "_" +
-                                    std::to_string(info.param.count);
+                         [](const auto& instance) {
+                             return std::to_string(instance.param.columns) + "x" + std::to_string(instance.param.rows) +
+                                    "_" + std::to_string(instance.param.count);
                          });
 
 // While the dialogue outgrows a terminal of five rows, the row being typed on

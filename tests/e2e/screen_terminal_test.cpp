@@ -10,35 +10,30 @@
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "support/program_run.h"
+#include "support/temp_folder.h"
 
 namespace flightplan {
 namespace {
 
-using testing::TmuxSession;
+using support::TmuxSession;
 
-const std::string program = testing::programFolder() + "/flightplan-screen";
+const std::string program = support::builtProgram("flightplan-screen");
 
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct ProgramRun {
-    explicit ProgramRun(const std::string& command = "stty -g > before; " + testing::shellQuote(program) +
+    explicit ProgramRun(const std::string& command = "stty -g > before; " + support::shellQuote(program) +
                                                      "; stty -g > after; printf MARK; exec sleep 600")
         : session(80, 25, command) {}
 
     TmuxSession session;
     std::string tty = trimmed(session.tmux({"display-message", "-p", "-t", "t", "#{pane_tty}"}));
 
-    std::string modes() const { return trimmed(testing::runCommand({"stty", "-F", tty, "-g"})); }
+    std::string modes() const { return trimmed(support::runCommand({"stty", "-F", tty, "-g"}).out); }
     // Writes to the terminal behind the program's back.
     void scribble() const { std::ofstream(tty) << "\x1b[2;1HSCRIBBLE" << std::flush; }
     // The program among the shell's descendants.
@@ -47,8 +42,8 @@ struct ProgramRun {
         while (!pending.empty()) {
             const std::string pid = pending.back();
             pending.pop_back();
-            if (trimmed(readFile("/proc/" + pid + "/comm")) == "flightplan-scre") return std::stoi(pid);
-            std::istringstream children(readFile("/proc/" + pid + "/task/" + pid + "/children"));
+            if (trimmed(support::contentsOf("/proc/" + pid + "/comm")) == "flightplan-scre") return std::stoi(pid);
+            std::istringstream children(support::contentsOf("/proc/" + pid + "/task/" + pid + "/children"));
             for (std::string child; children >> child;) pending.push_back(child);
         }
         return 0;
@@ -68,7 +63,7 @@ struct ProgramRun {
         session.type("1");
         session.press("Enter");
         ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
-        EXPECT_EQ(readFile(session.folder() + "/after"), readFile(session.folder() + "/before"));
+        EXPECT_EQ(support::contentsOf(session.folder() + "/after"), support::contentsOf(session.folder() + "/before"));
     }
 };
 
@@ -88,7 +83,7 @@ TEST(ScreenTerminal, ResizeRepaints) {
 TEST(ScreenTerminal, StopHandsTheTerminalBackAndContinueTakesItAgain) {
     ProgramRun run;
     ASSERT_TRUE(run.atPrompt()) << run.session.dump();
-    const std::string before = trimmed(readFile(run.session.folder() + "/before"));
+    const std::string before = trimmed(support::contentsOf(run.session.folder() + "/before"));
     const std::string raw = run.modes();
     EXPECT_NE(raw, before);
     const pid_t pid = run.programPid();
@@ -117,7 +112,7 @@ TEST(ScreenTerminal, StopHandsTheTerminalBackAndContinueTakesItAgain) {
 TEST(ScreenTerminal, AStopLeavesTheShellBelowTheDialogueAndFgGoesOn) {
     ProgramRun run("PS1='$ ' exec bash --norc --noprofile -i");
     ASSERT_TRUE(run.session.waitFor([](const auto& rows) { return rows[0] == "$"; })) << run.session.dump();
-    run.session.type("cd " + testing::shellQuote(testing::programFolder()) + "; clear; ./flightplan-screen");
+    run.session.type("cd " + support::shellQuote(support::programFolder()) + "; clear; ./flightplan-screen");
     run.session.press("Enter");
     ASSERT_TRUE(run.atPrompt()) << run.session.dump();
     const auto dialogue = run.session.screen();

@@ -1,6 +1,5 @@
 #include "e2e/tmux_session.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,14 +7,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/program_run.h"
 
-extern char** environ;
-
-namespace flightplan::testing {
+namespace flightplan::support {
 
 namespace {
 
@@ -30,57 +24,7 @@ void trimRight(std::string& line) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
 }
 
-void writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
-}
-
 }  // namespace
-
-std::string runCommand(const std::vector<std::string>& argv, const std::string* input, int* status) {
-    int out[2];
-    int in[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(in[0]);
-    if (failed != 0) {
-        ::close(out[0]);
-        ::close(in[1]);
-        throw std::runtime_error("cannot start " + argv[0]);
-    }
-    // The input is small in these tests; writing it before reading is safe.
-    if (input) writeAll(in[1], *input);
-    ::close(in[1]);
-    std::string result;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        result.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    int wstatus = 0;
-    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-    if (status) *status = wstatus;
-    return result;
-}
 
 std::string shellQuote(std::string_view text) {
     std::string quoted = "'";
@@ -91,11 +35,6 @@ std::string shellQuote(std::string_view text) {
             quoted += c;
     }
     return quoted + "'";
-}
-
-std::string programFolder() {
-    const char* folder = std::getenv("FLIGHTPLAN_BIN_DIR");
-    return folder ? folder : FLIGHTPLAN_BINARY_DIR "/programs";
 }
 
 TmuxSession::TmuxSession(int width, int height, const std::string& command) : height_(height) {
@@ -130,8 +69,11 @@ TmuxSession::~TmuxSession() {
 }
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), {"tmux", "-u", "-S", socket_});
-    return runCommand(arguments);
+    Invocation invocation;
+    invocation.argv = {"tmux", "-u", "-S", socket_};
+    invocation.argv.insert(invocation.argv.end(), arguments.begin(), arguments.end());
+    invocation.silent = false;  // the server's environment is the panes'
+    return runProgram(invocation).out;
 }
 
 void TmuxSession::type(std::string_view text) { tmux({"send-keys", "-t", "t", "-l", "--", std::string(text)}); }
@@ -212,4 +154,4 @@ std::string TmuxSession::dump() const {
     return text;
 }
 
-}  // namespace flightplan::testing
+}  // namespace flightplan::support

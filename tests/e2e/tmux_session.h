@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace flightplan::testing {
+namespace flightplan::support {
 
 struct PaneCursor {
     int row = 0;  // 1-based
@@ -65,15 +65,7 @@ private:
     int height_;
 };
 
-// Runs a program with arguments, no shell; its standard output. Standard
-// input is /dev/null unless `input` is given.
-std::string runCommand(const std::vector<std::string>& argv, const std::string* input = nullptr,
-                       int* status = nullptr);
-
 // Single-quoted for /bin/sh.
 std::string shellQuote(std::string_view text);
 
-// The folder of the built programs.
-std::string programFolder();
-
-}  // namespace flightplan::testing
+}  // namespace flightplan::support

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-namespace flightplan::testing {
+namespace flightplan {
 namespace {
+
+using namespace support;
 
 TEST(TmuxSession, RunsCommandInSizedTerminal) {
     TmuxSession session(60, 25, "stty size; printf 'é\\n'; read line; echo \"got $line\"");
@@ -17,4 +19,4 @@ TEST(TmuxSession, RunsCommandInSizedTerminal) {
 }
 
 }  // namespace
-}  // namespace flightplan::testing
+}  // namespace flightplan

@@ -13,8 +13,10 @@
 
 #include "fault_fixture.h"
 
-namespace flightplan::testing {
+namespace flightplan {
 namespace {
+
+using namespace support;
 
 constexpr const char* deviceCount = "100";
 
@@ -100,19 +102,19 @@ TEST_P(DeviceFaultTest, EndsWithItsCodeAndKeepsWhatTheDeviceTook) {
     environment.emplace_back("FLIGHTPLAN_FAULT_PATH", devicePath);
     if (fault.sticky) environment.emplace_back("FLIGHTPLAN_FAULT_STICKY", "1");
 
-    const auto result = runThroughPipes(program(), dialogue(fault.device, deviceCount), environment,
-                                        folder.path().string(), std::chrono::seconds(60));
+    const auto result = runBuilt("flightplan-file", dialogue(fault.device, deviceCount), environment,
+                                 folder.path().string());
     const std::string log = contentsOf(folder.path() / "faults.log");
     ASSERT_FALSE(result.timedOut) << "the run hung";
-    ASSERT_FALSE(result.signal) << "the run died of signal " << *result.signal << "\n" << result.errors;
+    ASSERT_EQ(result.signal, 0) << "the run died of a signal" << "\n" << result.err;
     ASSERT_NE(log.find("fault " + std::string(fault.call)), std::string::npos)
-        << "the program never made call " << fault.nth << " of " << fault.call << "\n" << result.output;
-    EXPECT_EQ(result.exitStatus, fault.code) << result.output << result.errors;
+        << "the program never made call " << fault.nth << " of " << fault.call << "\n" << result.out;
+    EXPECT_EQ(result.status, fault.code) << result.out << result.err;
     if (fault.code != 0) {
-        EXPECT_TRUE(reportsError(result.output, fault.code)) << result.output;
-        EXPECT_EQ(result.output.find(savedLine), std::string::npos) << "a failed run said it saved the plan";
+        EXPECT_TRUE(reportsError(result.out, fault.code)) << result.out;
+        EXPECT_EQ(result.out.find(savedLine), std::string::npos) << "a failed run said it saved the plan";
     } else {
-        EXPECT_NE(result.output.find(savedLine), std::string::npos) << result.output;
+        EXPECT_NE(result.out.find(savedLine), std::string::npos) << result.out;
     }
 
     const std::string got = serial ? peer.received() : contentsOf(devicePath);
@@ -148,7 +150,7 @@ const DeviceFault deviceFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceFaultTest, ::testing::ValuesIn(deviceFaults),
-                         [](const auto& info) { return nameOf(info.param); });
+                         [](const auto& instance) { return nameOf(instance.param); });
 
 }  // namespace
-}  // namespace flightplan::testing
+}  // namespace flightplan

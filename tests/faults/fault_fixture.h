@@ -11,25 +11,23 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "program_run.h"
+#include "support/error_report.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
+#include "support/worked_plans.h"
+#include "terminal_run.h"
 
-namespace flightplan::testing {
+namespace flightplan::support {
 
 namespace fs = std::filesystem;
 
-inline constexpr const char* generationCode = "1234";
+// The runs' code: its plans of any length begin as this worked one.
+inline const WorkedPlan& workedPlan = code1234count5;
 inline constexpr const char* savedLine = "Flight Plan created Commander.  Saved under: ";
 
-inline std::string program() {
-    const char* folder = std::getenv("FLIGHTPLAN_BIN_DIR");
-    return std::string(folder ? folder : FLIGHTPLAN_BINARY_DIR "/programs") + "/flightplan-file";
-}
+inline std::string program() { return builtProgram("flightplan-file"); }
 
 inline std::string shim() { return FLIGHTPLAN_BINARY_DIR "/hardening/libflightplan_fault_shim.so"; }
-
-using support::contentsOf;
-using support::TempFolder;
 
 // The environment for a run with the shim preloaded; programs built with
 // AddressSanitizer accept a library in front of theirs.
@@ -43,7 +41,7 @@ inline Environment faultEnvironment(const TempFolder& folder) {
 }
 
 inline std::string dialogue(const std::string& name, const std::string& count) {
-    return name + "\n" + generationCode + "\n" + count + "\n";
+    return name + "\n" + std::string(workedPlan.code) + "\n" + count + "\n";
 }
 
 // The plan file of a run without any fault.
@@ -52,10 +50,12 @@ inline const std::string& completePlan(const std::string& count) {
     auto found = plans.find(count);
     if (found != plans.end()) return found->second;
     TempFolder folder;
-    const auto result = runThroughPipes(program(), dialogue("plan.txt", count), faultEnvironment(folder),
-                                        folder.path().string());
-    EXPECT_EQ(result.exitStatus, 0) << result.output << result.errors;
-    return plans[count] = contentsOf(folder.path() / "plan.txt");
+    const auto result = runBuilt("flightplan-file", dialogue("plan.txt", count), faultEnvironment(folder),
+                                 folder.path().string());
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    const std::string plan = contentsOf(folder.path() / "plan.txt");
+    EXPECT_EQ(plan.rfind(planFileStart(workedPlan), 0), 0u) << "the plan without faults is not that of its code";
+    return plans[count] = plan;
 }
 
 // Bytes the counted descriptors had taken when the first fault came: the last
@@ -67,13 +67,4 @@ inline unsigned long long bytesBeforeFault(const std::string& log) {
     return std::stoull(log.substr(last + 1, end - last - 1));
 }
 
-// "Error CODE at pgm-ctr: " and a locator of digits.
-inline bool reportsError(const std::string& output, int code) {
-    const std::string report = "Error " + std::to_string(code) + " at pgm-ctr: ";
-    const auto at = output.find(report);
-    if (at == std::string::npos) return false;
-    const auto digit = at + report.size();
-    return digit < output.size() && output[digit] >= '0' && output[digit] <= '9';
-}
-
-}  // namespace flightplan::testing
+}  // namespace flightplan::support

@@ -7,8 +7,10 @@
 
 #include "fault_fixture.h"
 
-namespace flightplan::testing {
+namespace flightplan {
 namespace {
+
+using namespace support;
 
 constexpr const char* planCount = "10000";  // several buffers' worth of plan
 
@@ -47,7 +49,7 @@ void PrintTo(const Fault& f, std::ostream* out) { *out << nameOf(f); }
 const std::string oldPlan = "an older plan\r\n";
 
 struct FaultRun {
-    RunResult result;
+    Outcome result;
     std::string log;  // the shim's lines
     fs::path file;
 };
@@ -73,7 +75,7 @@ FaultRun runWith(const Fault& fault, const TempFolder& folder) {
         environment.emplace_back("FLIGHTPLAN_FAULT_PATH", name);
     if (fault.sticky) environment.emplace_back("FLIGHTPLAN_FAULT_STICKY", "1");
     if (fault.shortWrite) environment.emplace_back("FLIGHTPLAN_FAULT_SHORT", "1");
-    run.result = runThroughPipes(program(), dialogue(name, planCount), environment, folder.path().string());
+    run.result = runBuilt("flightplan-file", dialogue(name, planCount), environment, folder.path().string());
     run.log = contentsOf(folder.path() / "faults.log");
     return run;
 }
@@ -86,24 +88,24 @@ TEST_P(InjectedFault, EndsWithItsCodeAndKeepsEveryByteWritten) {
     ASSERT_GT(plan.size(), 3u * 65536) << "the plan must take several writes";
     TempFolder folder;
     const FaultRun run = runWith(fault, folder);
-    const RunResult& result = run.result;
+    const Outcome& result = run.result;
     ASSERT_FALSE(result.timedOut) << "the run hung";
-    ASSERT_FALSE(result.signal) << "the run died of signal " << *result.signal << "\n" << result.errors;
+    ASSERT_EQ(result.signal, 0) << "the run died of a signal" << "\n" << result.err;
     ASSERT_NE(run.log.find("fault " + std::string(fault.call)), std::string::npos)
-        << "the program never made call " << fault.nth << " of " << fault.call << "\n" << result.output;
+        << "the program never made call " << fault.nth << " of " << fault.call << "\n" << result.out;
 
     if (fault.code == 0) {
-        EXPECT_EQ(result.exitStatus, 0) << result.output;
-        EXPECT_NE(result.output.find(savedLine), std::string::npos) << result.output;
+        EXPECT_EQ(result.status, 0) << result.out;
+        EXPECT_NE(result.out.find(savedLine), std::string::npos) << result.out;
         if (fault.target == Target::newFile || fault.target == Target::existingFile) {
             EXPECT_TRUE(contentsOf(run.file) == plan) << "the plan file is not the complete plan";
         }
         return;
     }
-    EXPECT_EQ(result.exitStatus, fault.code) << result.output << result.errors;
-    EXPECT_TRUE(reportsError(result.output, fault.code)) << "no report of error " << fault.code << " in:\n"
-                                                         << result.output;
-    EXPECT_EQ(result.output.find(savedLine), std::string::npos) << "a failed run said it saved the plan";
+    EXPECT_EQ(result.status, fault.code) << result.out << result.err;
+    EXPECT_TRUE(reportsError(result.out, fault.code)) << "no report of error " << fault.code << " in:\n"
+                                                         << result.out;
+    EXPECT_EQ(result.out.find(savedLine), std::string::npos) << "a failed run said it saved the plan";
 
     if (fault.target == Target::device || fault.target == Target::console) return;
     const std::string call = fault.call;
@@ -215,7 +217,7 @@ const Fault faults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, InjectedFault, ::testing::ValuesIn(faults),
-                         [](const auto& info) { return nameOf(info.param); });
+                         [](const auto& instance) { return nameOf(instance.param); });
 
 // The terminal is handed back as found after a failure, on a real terminal.
 class FaultOnTerminal : public ::testing::TestWithParam<Fault> {};
@@ -230,14 +232,14 @@ TEST_P(FaultOnTerminal, LeavesTheTerminalAsFound) {
     environment.emplace_back("FLIGHTPLAN_FAULT_PATH", "plan.txt");
     environment.emplace_back("FLIGHTPLAN_FAULT_STICKY", "1");
     environment.emplace_back("TERM", "xterm");
-    const auto run = runOnTerminal(program(), "Filename", std::string("plan.txt\r") + generationCode + "\r" + planCount + "\r",
+    const auto run = runOnTerminal(program(), "Filename", "plan.txt\r" + std::string(workedPlan.code) + "\r" + planCount + "\r",
                                    environment, folder.path().string());
     ASSERT_FALSE(run.result.timedOut) << "the run hung";
-    EXPECT_EQ(run.result.exitStatus, fault.code);
+    EXPECT_EQ(run.result.status, fault.code);
     EXPECT_TRUE(sameSettings(run.before, run.after)) << "terminal settings changed by the run";
-    const auto shown = run.result.output.rfind("\x1b[?25h");
+    const auto shown = run.result.out.rfind("\x1b[?25h");
     EXPECT_NE(shown, std::string::npos) << "cursor left hidden";
-    EXPECT_GT(shown, run.result.output.rfind("\x1b[?25l") + 1) << "cursor hidden again after the hand-back";
+    EXPECT_GT(shown, run.result.out.rfind("\x1b[?25l") + 1) << "cursor hidden again after the hand-back";
 }
 
 const Fault terminalFaults[] = {
@@ -247,7 +249,7 @@ const Fault terminalFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, FaultOnTerminal, ::testing::ValuesIn(terminalFaults),
-                         [](const auto& info) { return nameOf(info.param); });
+                         [](const auto& instance) { return nameOf(instance.param); });
 
 }  // namespace
-}  // namespace flightplan::testing
+}  // namespace flightplan

@@ -10,13 +10,12 @@
 #include "hardening/checks/terminal_model.h"
 #include "platform/cp437.h"
 
-namespace flightplan::testing {
+namespace flightplan {
 namespace {
 
-std::string screenProgram() {
-    const char* folder = std::getenv("FLIGHTPLAN_BIN_DIR");
-    return std::string(folder ? folder : FLIGHTPLAN_BINARY_DIR "/programs") + "/flightplan-screen";
-}
+using namespace support;
+
+std::string screenProgram() { return builtProgram("flightplan-screen"); }
 
 struct TerminalFault {
     const char* call;
@@ -45,8 +44,8 @@ TEST_P(TerminalFaultTest, RunStillEndsAndLeavesTheTerminalAsFound) {
     const std::string log = contentsOf(folder.path() / "faults.log");
     EXPECT_NE(log.find("fault " + std::string(fault.call)), std::string::npos) << "the call was never made";
     ASSERT_FALSE(run.result.timedOut) << "the run hung waiting for the end of a line";
-    ASSERT_FALSE(run.result.signal) << "the run died of signal " << *run.result.signal;
-    EXPECT_EQ(run.result.exitStatus, 0);
+    ASSERT_EQ(run.result.signal, 0) << "the run died of a signal";
+    EXPECT_EQ(run.result.status, 0);
     EXPECT_TRUE(sameSettings(run.before, run.after)) << "terminal settings changed by the run";
 }
 
@@ -58,7 +57,7 @@ const TerminalFault terminalFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, TerminalFaultTest, ::testing::ValuesIn(terminalFaults),
-                         [](const auto& info) { return nameOf(info.param); });
+                         [](const auto& instance) { return nameOf(instance.param); });
 
 // The rows a terminal shows after taking these bytes, trailing blanks removed.
 std::vector<std::string> rowsShown(const std::string& bytes) {
@@ -87,9 +86,9 @@ std::vector<std::string> linesOf(const std::string& text) {
 TEST(TerminalWrite, ADisplayThatOnceTakesNothingStillShowsTheScreen) {
     TempFolder folder;
     Environment plain = faultEnvironment(folder);
-    const auto piped = runThroughPipes(screenProgram(), "1234\n5\n", plain, folder.path().string());
-    ASSERT_EQ(piped.exitStatus, 0);
-    const auto expected = linesOf(piped.output);
+    const auto piped = runBuilt("flightplan-screen", "1234\n5\n", plain, folder.path().string());
+    ASSERT_EQ(piped.status, 0);
+    const auto expected = linesOf(piped.out);
     ASSERT_GT(expected.size(), 5u);
 
     // "0": no write fails, for comparison.
@@ -103,14 +102,14 @@ TEST(TerminalWrite, ADisplayThatOnceTakesNothingStillShowsTheScreen) {
         const auto run = runOnTerminal(screenProgram(), "", "1234\r5\r", environment, folder.path().string(),
                                        std::chrono::seconds(10));
         ASSERT_FALSE(run.result.timedOut) << "the run hung";
-        EXPECT_EQ(run.result.exitStatus, 0);
+        EXPECT_EQ(run.result.status, 0);
         // While the first question waits for its answer, and at the end.
-        const auto waiting = rowsShown(run.result.output.substr(0, run.shownBeforeTyping));
+        const auto waiting = rowsShown(run.result.out.substr(0, run.shownBeforeTyping));
         EXPECT_TRUE(!waiting.empty() && waiting[0] == "- WELCOME COMMANDER -")
             << "write " << nth << " took nothing: the screen stays blank while a key is awaited";
-        EXPECT_EQ(rowsShown(run.result.output), expected) << "write " << nth << " took nothing";
+        EXPECT_EQ(rowsShown(run.result.out), expected) << "write " << nth << " took nothing";
     }
 }
 
 }  // namespace
-}  // namespace flightplan::testing
+}  // namespace flightplan

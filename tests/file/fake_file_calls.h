@@ -5,7 +5,7 @@
 
 #include "platform/file_services.h"
 
-namespace flightplan::testing {
+namespace flightplan::support {
 
 using platform::FileFault;
 using platform::Handle;
@@ -62,4 +62,4 @@ inline const platform::FileCalls& scriptedFileCalls() {
     return calls;
 }
 
-}  // namespace flightplan::testing
+}  // namespace flightplan::support

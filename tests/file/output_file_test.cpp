@@ -18,17 +18,17 @@
 #include "fake_file_calls.h"
 #include "platform/linux/descriptor.h"
 #include "platform/signals.h"
+#include "support/raised_code.h"
+#include "support/recording_target.h"
 #include "support/temp_folder.h"
 #include "textio/channel/write_buffer.h"
-#include "tests/core/recording_target.h"
-#include "support/raised_code.h"
 
 namespace flightplan {
 namespace {
 
 using support::contentsOf;
 using platform::FileFault;
-using testing::script;
+using support::script;
 using support::TempFolder;
 
 using support::codeOf;
@@ -36,8 +36,8 @@ using support::codeOf;
 class OutputFileTest : public ::testing::Test {
 protected:
     TempFolder folder;
-    fakes::RecordingTarget screen;
-    OutputFile file{&screen, platform::FileServices{testing::scriptedFileCalls()}};
+    support::RecordingTarget screen;
+    OutputFile file{&screen, platform::FileServices{support::scriptedFileCalls()}};
 };
 
 TEST_F(OutputFileTest, DiskFileHoldsExactlyTheBytesWithCrLfLineEnds) {
@@ -143,7 +143,7 @@ TEST_F(OutputFileTest, ScreenWritesThroughTheConsole) {
     // Standard output on a terminal is where the console is shown.
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
-    fakes::RecordingTarget shown;
+    support::RecordingTarget shown;
     OutputFile onTerminal(&shown, platform::FileServices{}, platform::handleOf(terminal));
     onTerminal.openForOutput("CONS:", 1, 128);
     onTerminal.writeText(1, "plan");

@@ -13,13 +13,13 @@
 #include "textio/frame/run_frame.h"
 #include "textio/console/text_console.h"
 #include "textio/frame/tone_service.h"
-#include "tone/fake_tone.h"
+#include "support/fake_tone.h"
 
 namespace flightplan {
 namespace {
 
-using testing::FakeClock;
-using testing::FakeOutput;
+using support::FakeClock;
+using support::FakeOutput;
 using Log = std::vector<std::string>;
 
 struct NoKeys final : platform::KeySource {

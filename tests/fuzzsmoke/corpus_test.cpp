@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "hardening/checks/fuzz_checks.h"
+#include "support/temp_folder.h"
 
 namespace flightplan::hardening {
 namespace {
@@ -33,8 +32,7 @@ TEST_P(Corpus, EveryInputKeepsTheInvariants) {
     const auto files = corpus(GetParam().name);
     ASSERT_FALSE(files.empty()) << "no seed inputs for " << GetParam().name;
     for (const auto& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string bytes = support::contentsOf(file);
         try {
             GetParam().check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         } catch (const InvariantBroken& broken) {
@@ -51,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, Corpus,
                                            Target{"number", checkNumber},
                                            Target{"output_file", checkOutputFile},
                                            Target{"serial_options", checkSerialOptions}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace flightplan::hardening

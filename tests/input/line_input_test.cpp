@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "input/scripted_keys.h"
+#include "support/scripted_keys.h"
 #include "textio/number/number_text.h"
 
 namespace flightplan {
@@ -21,7 +21,7 @@ std::string trimmed(const TextConsole& console, int row) {
 struct Fixture {
     platform::NoDisplay display;
     TextConsole console{display};
-    fakes::ScriptedKeys keys;
+    support::ScriptedKeys keys;
     LineInput input{console, keys};
     Fixture() { console.clearScreen(); }
 };
@@ -29,11 +29,11 @@ struct Fixture {
 TEST(LineInput, Editing) {
     struct Case {
         const char* name;
-        std::function<void(fakes::ScriptedKeys&)> script;
+        std::function<void(support::ScriptedKeys&)> script;
         std::string line;
         std::string row;
     };
-    const auto bs = [](fakes::ScriptedKeys& k) -> fakes::ScriptedKeys& { return k.press(KeyKind::backspace); };
+    const auto bs = [](support::ScriptedKeys& k) -> support::ScriptedKeys& { return k.press(KeyKind::backspace); };
     const Case cases[] = {
         {"plain", [](auto& k) { k.type("abc"); }, "abc", "? abc"},
         {"backspace", [&](auto& k) { bs(k.type("ab")).type("c"); }, "ac", "? ac"},

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/linux/descriptor.h"
 #include "programs/help_texts.h"
-#include "release/run_program.h"
 
 namespace flightplan {
 namespace {

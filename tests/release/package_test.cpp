@@ -5,15 +5,19 @@
 #include <filesystem>
 #include <fstream>
 
-#include "release/expected_plan.h"
-#include "release/run_program.h"
+#include "release/project_version.h"
+#include "support/program_run.h"
+#include "support/temp_folder.h"
+#include "support/worked_plans.h"
 
-namespace flightplan::test {
+namespace flightplan {
 namespace {
 
 namespace fs = std::filesystem;
+using support::Invocation;
+using support::Outcome;
 
-Outcome shell(const std::string& command) { return runProgram({{"/bin/sh", "-c", command}, "", {}, "", ""}); }
+Outcome shell(const std::string& command) { return support::runCommand({"/bin/sh", "-c", command}); }
 
 std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -54,10 +58,10 @@ protected:
         invocation.argv.insert(invocation.argv.end(), args.begin(), args.end());
         invocation.input = std::move(input);
         invocation.workingDirectory = work.path().string();
-        return runProgram(invocation);
+        return support::runProgram(invocation);
     }
 
-    TempFolder work;
+    support::TempFolder work;
     std::string deb;
     std::string root;
 };
@@ -78,17 +82,19 @@ TEST_F(Package, InstalledProgramsRunAPlanThroughAPipe) {
     }
     EXPECT_TRUE(fs::exists(root + "/usr/share/doc/flightplan/README.md"));
 
-    const auto screen = runInstalled("flightplan-screen", std::string{planInput});
+    const auto& plan = support::code1234count5;
+    const auto screen = runInstalled("flightplan-screen", support::answers(plan));
     EXPECT_EQ(screen.status, 0) << screen.err;
-    EXPECT_EQ(screen.out, planScreenText());
+    EXPECT_EQ(screen.out, support::planScreenText(plan));
 
-    const auto piped = runInstalled("flightplan-file", "CONS:\n" + std::string{planInput});
+    const std::string bytes = support::planFileBytes(plan);
+    const auto piped = runInstalled("flightplan-file", "CONS:\n" + support::answers(plan));
     EXPECT_EQ(piped.status, 0) << piped.err;
-    EXPECT_EQ(piped.out.substr(0, planFileBytes().size()), planFileBytes());
+    EXPECT_EQ(piped.out.substr(0, bytes.size()), bytes);
 
-    const auto saved = runInstalled("flightplan-file", "plan.txt\n" + std::string{planInput});
+    const auto saved = runInstalled("flightplan-file", "plan.txt\n" + support::answers(plan));
     EXPECT_EQ(saved.status, 0) << saved.err;
-    EXPECT_EQ(contentsOf(work.path() / "plan.txt"), planFileBytes());
+    EXPECT_EQ(support::contentsOf(work.path() / "plan.txt"), bytes);
 }
 
 TEST_F(Package, ManualPagesRenderWithoutWarnings) {
@@ -122,4 +128,4 @@ TEST_F(Package, RemovalLeavesNothingBehind) {
 }
 
 }  // namespace
-}  // namespace flightplan::test
+}  // namespace flightplan

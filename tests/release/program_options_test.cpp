@@ -3,11 +3,16 @@
 
 #include <filesystem>
 
-#include "release/expected_plan.h"
-#include "release/run_program.h"
+#include "release/project_version.h"
+#include "support/program_run.h"
+#include "support/temp_folder.h"
+#include "support/worked_plans.h"
 
-namespace flightplan::test {
+namespace flightplan {
 namespace {
+
+using support::Invocation;
+using support::Outcome;
 
 constexpr const char* programs[] = {"flightplan-screen", "flightplan-file"};
 
@@ -15,10 +20,10 @@ Outcome run(const std::string& program, std::vector<std::string> args, std::stri
             std::string directory = "") {
     Invocation invocation;
     invocation.workingDirectory = std::move(directory);
-    invocation.argv = {binDir() + "/" + program};
+    invocation.argv = {support::builtProgram(program)};
     invocation.argv.insert(invocation.argv.end(), args.begin(), args.end());
     invocation.input = std::move(input);
-    return runProgram(invocation);
+    return support::runProgram(invocation);
 }
 
 TEST(ProgramOptions, VersionAndHelpOnStandardOutput) {
@@ -39,7 +44,7 @@ TEST(ProgramOptions, VersionAndHelpOnStandardOutput) {
 
 TEST(ProgramOptions, OtherArgumentsAreRefusedWithStatus2) {
     const std::vector<std::vector<std::string>> refused = {{"-h"}, {"--verbose"}, {"plan.txt"}, {"--help", "x"}};
-    TempFolder directory;
+    support::TempFolder directory;
     for (const std::string program : programs) {
         for (const auto& args : refused) {
             // The dialogue must not run: a plan's answers are offered and ignored.
@@ -55,19 +60,19 @@ TEST(ProgramOptions, OtherArgumentsAreRefusedWithStatus2) {
 TEST(ProgramOptions, AnswerThatCannotBeWrittenIsAFailure) {
     for (const std::string program : programs) {
         Invocation invocation;
-        invocation.argv = {binDir() + "/" + program, "--help"};
+        invocation.argv = {support::builtProgram(program), "--help"};
         invocation.stdoutPath = "/dev/full";
-        const auto outcome = runProgram(invocation);
+        const auto outcome = support::runProgram(invocation);
         EXPECT_EQ(outcome.status, 1) << program;
         EXPECT_NE(outcome.err.find("write error"), std::string::npos) << outcome.err;
     }
 }
 
 TEST(ProgramOptions, NoArgumentRunsTheDialogue) {
-    const auto outcome = run("flightplan-screen", {}, std::string{planInput});
+    const auto outcome = run("flightplan-screen", {}, support::answers(support::code1234count5));
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, planScreenText());
+    EXPECT_EQ(outcome.out, support::planScreenText(support::code1234count5));
 }
 
 }  // namespace
-}  // namespace flightplan::test
+}  // namespace flightplan

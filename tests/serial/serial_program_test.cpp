@@ -7,11 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include "printer/program_run.h"
+#include "support/error_report.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
+#include "support/worked_plans.h"
 
-namespace flightplan::testing {
+namespace flightplan {
 namespace {
+
+using support::answers;
+using support::planFileBytes;
+using support::reportsError;
+using support::runBuilt;
 
 // A pty whose terminal side stays open here too, so what the program wrote
 // can still be read after it has ended.
@@ -53,29 +60,33 @@ TEST(SerialProgram, ThePlanGoesDownTheLine) {
     Line line;
     ASSERT_FALSE(line.terminal().empty());
     // The options are quoted: the name prompt ends a name at a comma.
-    const auto withLf =
-        runFlightplanFile("\"COM1:9600,N,8,1,LF\"\n100\n3\n", {{"FLIGHTPLAN_COM1", line.terminal()}}, dir.file(""));
+    const auto& plan = support::code19count6;
+    const auto withLf = runBuilt("flightplan-file", "\"COM1:9600,N,8,1,LF\"\n" + answers(plan),
+                                 {{"FLIGHTPLAN_COM1", line.terminal()}}, dir.file(""));
     EXPECT_EQ(withLf.status, 0) << withLf.out;
-    EXPECT_EQ(line.received(), expectedPlan(100, 3));
+    EXPECT_EQ(line.received(), planFileBytes(plan));
 
-    const auto crOnly = runFlightplanFile("com4:\n-32768\n5\n", {{"FLIGHTPLAN_COM4", line.terminal()}}, dir.file(""));
+    const auto& other = support::code0count5;
+    const auto crOnly =
+        runBuilt("flightplan-file", "com4:\n" + answers(other), {{"FLIGHTPLAN_COM4", line.terminal()}}, dir.file(""));
     EXPECT_EQ(crOnly.status, 0) << crOnly.out;
-    EXPECT_EQ(line.received(), withCrOnly(expectedPlan(-32768, 5)));
+    EXPECT_EQ(line.received(), withCrOnly(planFileBytes(other)));
 }
 
 TEST(SerialProgram, FailuresAreReported) {
     support::TempFolder dir;
     Line line;
     const auto malformed =
-        runFlightplanFile("\"COM1:9600,X\"\n1\n2\n", {{"FLIGHTPLAN_COM1", line.terminal()}}, dir.file(""));
+        runBuilt("flightplan-file", "\"COM1:9600,X\"\n1\n2\n", {{"FLIGHTPLAN_COM1", line.terminal()}}, dir.file(""));
     EXPECT_EQ(malformed.status, 64) << malformed.out;
-    EXPECT_TRUE(reports(malformed.out, 64)) << malformed.out;
+    EXPECT_TRUE(reportsError(malformed.out, 64)) << malformed.out;
     EXPECT_EQ(line.received(), "");
 
-    const auto missing = runFlightplanFile("COM2:\n1\n2\n", {{"FLIGHTPLAN_COM2", dir.file("ttyUSB7")}}, dir.file(""));
+    const auto missing =
+        runBuilt("flightplan-file", "COM2:\n1\n2\n", {{"FLIGHTPLAN_COM2", dir.file("ttyUSB7")}}, dir.file(""));
     EXPECT_EQ(missing.status, 68) << missing.out;
-    EXPECT_TRUE(reports(missing.out, 68)) << missing.out;
+    EXPECT_TRUE(reportsError(missing.out, 68)) << missing.out;
 }
 
 }  // namespace
-}  // namespace flightplan::testing
+}  // namespace flightplan

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sound/wav_capture.h"
+#include "support/wav_capture.h"
 #include "textio/frame/tone_service.h"
 
 namespace flightplan::platform {
@@ -18,7 +18,7 @@ protected:
         if (!alsaAvailable()) GTEST_SKIP() << "libasound.so.2 is not installed: the sound card output cannot be tested";
     }
 
-    testing::WavCapture capture_;
+    support::WavCapture capture_;
 };
 
 TEST_F(AlsaToWav, BeepIsA800HzSquareWaveOf247Milliseconds) {
@@ -26,10 +26,10 @@ TEST_F(AlsaToWav, BeepIsA800HzSquareWaveOf247Milliseconds) {
     ASSERT_NE(output, nullptr);
     ASSERT_TRUE(output->play(beepTone));
     output->finish();
-    const testing::Wav wav = capture_.read();
+    const support::Wav wav = capture_.read();
     ASSERT_EQ(wav.channels, 1u);
     ASSERT_EQ(wav.bits, 16u);
-    const testing::ToneMeasure tone = testing::measureTone(wav);
+    const support::ToneMeasure tone = support::measureTone(wav);
     EXPECT_NEAR(tone.seconds, 0.2472, 0.002);
     EXPECT_NEAR(tone.hz, 799.7, 1.0);
     EXPECT_TRUE(tone.square);
@@ -47,7 +47,7 @@ TEST_F(AlsaToWav, AutomaticChoiceWithoutATerminalPlaysOnTheSoundCard) {
     auto output = makeToneOutput(ToneChoice::automatic, Handle::none);
     ASSERT_TRUE(output->play(beepTone));
     output->finish();
-    EXPECT_NEAR(testing::measureTone(capture_.read()).seconds, 0.2472, 0.002);
+    EXPECT_NEAR(support::measureTone(capture_.read()).seconds, 0.2472, 0.002);
 }
 
 }  // namespace

@@ -10,14 +10,14 @@
 #include "platform/signals.h"
 #include "platform/linux/descriptor.h"
 #include "platform/linux/speaker_tone.h"
-#include "tone/fake_tone.h"
+#include "support/fake_tone.h"
 
 namespace flightplan {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeClock;
-using testing::FakeOutput;
+using support::FakeClock;
+using support::FakeOutput;
 using Log = std::vector<std::string>;
 
 TEST(BeepTone, PitchLengthAndWaitAreThePcTimerFigures) {

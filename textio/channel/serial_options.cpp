@@ -89,7 +89,7 @@ std::uint16_t timeoutAfterKeyword(Fields& fields) noexcept {
 }
 
 constexpr unsigned keyword(char first, char second) noexcept {
-    return static_cast<unsigned char>(first) << 8 | static_cast<unsigned char>(second);
+    return unsigned{static_cast<unsigned char>(first)} << 8 | static_cast<unsigned char>(second);
 }
 
 bool parseKeyword(Fields& fields, SerialOptions& options) {

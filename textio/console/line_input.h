@@ -14,6 +14,8 @@
 
 namespace flightplan {
 
+// The flag bits: no "? " after the prompt; no line end after Enter. The low
+// six bits (the number of fields less one) are not read; the programs pass 0.
 struct InputStatement {
     static constexpr std::uint8_t noQuestionMark = 0x40;
     static constexpr std::uint8_t stayOnLine = 0x80;

@@ -21,8 +21,9 @@ namespace flightplan {
 
 namespace {
 
-// Read at start-up like "87"; a terminal has no snow to wait for, so it is
-// only recorded.
+// Whether screen writes wait for the display's retrace, as a PC's colour
+// adapter needed against flecks ("snow"). Read at start-up like "87"; a
+// terminal has no snow to wait for, so it is only recorded.
 platform::Switch snowCheck = platform::Switch::detect;
 
 // A failure that is not a run-time error: reported on standard error once

@@ -7,7 +7,7 @@
 
 #include "platform/key_source.h"
 
-namespace flightplan::fakes {
+namespace flightplan::support {
 
 struct ScriptedKeys final : platform::KeySource {
     std::deque<platform::Key> keys;
@@ -33,4 +33,4 @@ struct ScriptedKeys final : platform::KeySource {
     }
 };
 
-}  // namespace flightplan::fakes
+}  // namespace flightplan::support

@@ -9,7 +9,7 @@
 #include "platform/signals.h"
 #include "platform/tone_output.h"
 
-namespace flightplan::testing {
+namespace flightplan::support {
 
 using namespace std::chrono_literals;
 
@@ -51,4 +51,4 @@ private:
     bool sounds_;
 };
 
-}  // namespace flightplan::testing
+}  // namespace flightplan::support

@@ -16,7 +16,7 @@
 
 #include <unistd.h>
 
-namespace flightplan::testing {
+namespace flightplan::support {
 
 struct Wav {
     unsigned rate = 0;
@@ -129,4 +129,4 @@ inline ToneMeasure measureTone(const Wav& wav) {
 }
 
 
-}  // namespace flightplan::testing
+}  // namespace flightplan::support

@@ -1,4 +1,4 @@
-#include "program_run.h"
+#include "terminal_run.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace flightplan::testing {
+namespace flightplan::support {
 
 namespace {
 
@@ -25,20 +25,18 @@ using Clock = std::chrono::steady_clock;
     ::_exit(127);
 }
 
-void finish(pid_t child, RunResult& result, bool kill) {
+void finish(pid_t child, Outcome& result, bool kill) {
     if (kill) ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    recordEnd(result, status);
 }
 
-bool exited(pid_t child, RunResult& result) {
+bool exited(pid_t child, Outcome& result) {
     int status = 0;
     if (::waitpid(child, &status, WNOHANG) != child) return false;
-    if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    recordEnd(result, status);
     return true;
 }
 
@@ -51,45 +49,6 @@ bool readSome(int fd, std::string& into) {
 }
 
 }  // namespace
-
-RunResult runThroughPipes(const std::string& program, const std::string& input, const Environment& environment,
-                          const std::string& folder, std::chrono::seconds limit) {
-    int in[2], out[2], err[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) std::abort();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setsid();  // no controlling terminal: the console draws nowhere
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        execute(program, environment, folder);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
-    // The dialogue is short: it fits in the pipe at once.
-    (void)!::write(in[1], input.data(), input.size());
-    ::close(in[1]);
-    RunResult result;
-    ::fcntl(out[0], F_SETFL, O_NONBLOCK);
-    ::fcntl(err[0], F_SETFL, O_NONBLOCK);
-    const auto deadline = Clock::now() + limit;
-    bool outOpen = true, errOpen = true;
-    while (outOpen || errOpen) {
-        if (Clock::now() > deadline) {
-            result.timedOut = true;
-            break;
-        }
-        pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-        ::poll(fds, 2, 100);
-        if (outOpen && fds[0].revents) outOpen = readSome(out[0], result.output);
-        if (errOpen && fds[1].revents) errOpen = readSome(err[0], result.errors);
-    }
-    ::close(out[0]);
-    ::close(err[0]);
-    finish(child, result, result.timedOut);
-    return result;
-}
 
 TerminalRun runOnTerminal(const std::string& program, const std::string& prompt, const std::string& keys,
                           const Environment& environment, const std::string& folder, std::chrono::seconds limit) {
@@ -115,7 +74,7 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& prompt,
     const auto started = Clock::now();
     const auto deadline = started + limit;
     bool typed = false;
-    RunResult& result = run.result;
+    Outcome& result = run.result;
     for (;;) {
         if (Clock::now() > deadline) {
             result.timedOut = true;
@@ -124,21 +83,21 @@ TerminalRun runOnTerminal(const std::string& program, const std::string& prompt,
         pollfd fds[1] = {{master, POLLIN, 0}};
         ::poll(fds, 1, 50);
         while (fds[0].revents & POLLIN) {
-            const std::size_t before = result.output.size();
-            readSome(master, result.output);
-            if (result.output.size() == before) break;
+            const std::size_t before = result.out.size();
+            readSome(master, result.out);
+            if (result.out.size() == before) break;
         }
         const bool due = prompt.empty() ? Clock::now() > started + std::chrono::milliseconds(500)
-                                        : result.output.find(prompt) != std::string::npos;
+                                        : result.out.find(prompt) != std::string::npos;
         if (!typed && due) {
-            run.shownBeforeTyping = result.output.size();
+            run.shownBeforeTyping = result.out.size();
             (void)!::write(master, keys.data(), keys.size());
             typed = true;
         }
         if (exited(child, result)) {
-            for (std::size_t before = 0; before != result.output.size();) {
-                before = result.output.size();
-                readSome(master, result.output);
+            for (std::size_t before = 0; before != result.out.size();) {
+                before = result.out.size();
+                readSome(master, result.out);
             }
             break;
         }
@@ -155,4 +114,4 @@ bool sameSettings(const termios& a, const termios& b) {
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-}  // namespace flightplan::testing
+}  // namespace flightplan::support

@@ -4,7 +4,7 @@
 
 #include "textio/console/output_target.h"
 
-namespace flightplan::fakes {
+namespace flightplan::support {
 
 // Collects plan lines; a number is kept as the single it was given.
 struct RecordingTarget final : OutputTarget {
@@ -21,4 +21,4 @@ struct RecordingTarget final : OutputTarget {
     bool checksEachLine() const noexcept override { return fileLike; }
 };
 
-}  // namespace flightplan::fakes
+}  // namespace flightplan::support

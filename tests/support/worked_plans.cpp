@@ -1,0 +1,83 @@
+#include "support/worked_plans.h"
+
+#include "core/star_catalogue.h"
+
+namespace flightplan::support {
+
+const WorkedPlan code0count5{"0", "5", " 0 ", {2, 58, 13, 18, 45}};
+const WorkedPlan code19count6{"19", "6", " 19 ", {44, 12, 0, 57, 30, 38}};
+const WorkedPlan code1234count5{"1234", "5", " 1234 ", {59, 5, 33, 18, 4}};
+const WorkedPlan minusZeroCount5{"-", "5", " 0 ", {34, 36, 24, 47, 52}};
+
+namespace {
+
+constexpr std::string_view heading = "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:";
+constexpr std::string_view rule = "------------------------------------------------------";
+constexpr std::string_view codeLine = "The Generation Code for this Plan is: ";
+
+// The plan's lines in code page 437, without line ends.
+std::vector<std::string> planLines(const WorkedPlan& plan) {
+    std::vector<std::string> lines{std::string(heading), std::string(rule)};
+    for (const int index : plan.waypoints) lines.emplace_back(StarCatalogue::lineAt(index));
+    lines.emplace_back();
+    lines.push_back(std::string(codeLine) + std::string(plan.printedCode));
+    return lines;
+}
+
+// The catalogue's one character outside ASCII is the degree sign.
+std::string shownOnScreen(std::string line) {
+    for (std::size_t at; (at = line.find('\xF8')) != std::string::npos;) line.replace(at, 1, "\u00B0");
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+std::string answers(const WorkedPlan& plan) {
+    return std::string(plan.code) + "\n" + std::string(plan.count) + "\n";
+}
+
+std::string planFileBytes(const WorkedPlan& plan) {
+    std::string bytes;
+    for (const auto& line : planLines(plan)) bytes += line + "\r\n";
+    return bytes;
+}
+
+std::string planFileStart(const WorkedPlan& plan) {
+    std::string bytes = planFileBytes(plan);
+    const auto codeLineAt = bytes.rfind(std::string(codeLine));
+    return bytes.substr(0, codeLineAt - 2);  // without the empty line before it
+}
+
+std::string notAPlanStart(std::string_view bytes, const WorkedPlan& plan) {
+    const std::string start = planFileStart(plan);
+    if (bytes.size() <= start.size())
+        return start.starts_with(bytes) ? "" : "the bytes differ from the start of the worked plan";
+    if (!bytes.starts_with(start)) return "the bytes do not begin with the worked plan";
+    std::string_view previous = StarCatalogue::lineAt(plan.waypoints.back());
+    for (std::size_t at = start.size(); at < bytes.size();) {
+        const auto end = bytes.find("\r\n", at);
+        std::string_view line = bytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        // The last line may have been cut anywhere, between CR and LF too.
+        const bool whole = end != std::string_view::npos || line.ends_with('\r');
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        bool known = false;
+        for (int index = 0; index < StarCatalogue::size && !known; ++index) {
+            const std::string_view entry = StarCatalogue::lineAt(index);
+            known = whole ? entry == line : entry.starts_with(line);
+        }
+        if (!known) return "no catalogue line at byte " + std::to_string(at);
+        if (line == previous) return "a catalogue line repeated at byte " + std::to_string(at);
+        previous = line;
+        at = end == std::string_view::npos ? bytes.size() : end + 2;
+    }
+    return "";
+}
+
+std::string planScreenText(const WorkedPlan& plan) {
+    std::string text;
+    for (const auto& line : planLines(plan)) text += shownOnScreen(line) + "\n";
+    return text + std::string(rule) + "\n";
+}
+
+}  // namespace flightplan::support
