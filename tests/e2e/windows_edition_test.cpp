@@ -5,8 +5,6 @@
 // pass of scripts/test sets it), and is skipped otherwise.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -17,12 +15,13 @@
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace flightplan {
 namespace {
 
-using testing::TmuxSession;
+using support::TmuxSession;
 
 const std::string wine = FLIGHTPLAN_SOURCE_DIR "/scripts/wine";
 
@@ -34,44 +33,47 @@ std::string windowsFolder() {
 #define REQUIRE_WINDOWS_EDITION()                                                   \
     if (windowsFolder().empty()) GTEST_SKIP() << "FLIGHTPLAN_WINDOWS_BIN_DIR not set"
 
-std::string linuxProgram(const std::string& name) { return testing::programFolder() + "/" + name; }
+std::string linuxProgram(const std::string& name) { return support::programFolder() + "/" + name; }
 std::string windowsProgram(const std::string& name) { return windowsFolder() + "/" + name + ".exe"; }
 
-struct Outcome {
+struct RunResult {
     std::string out;
     int status = -1;
     std::string file;  // what the run wrote into its output file, if any
 };
 
 // Where a run writes besides standard output: a file in its folder, made
-// empty beforehand when `existing`, and environment settings for the run.
+// empty beforehand when `existing`, and the run's environment settings.
 struct Output {
     std::string name = "plan.txt";
     bool existing = false;
-    std::string environment;  // NAME=value ..., quoted for the shell
+    support::Environment environment;
 };
 
 // One run with the answers on standard input, in a folder of its own.
-Outcome run(const std::string& command, const std::string& answers, const Output& output) {
+RunResult run(std::vector<std::string> argv, const std::string& answers, const Output& output) {
     support::TempFolder folder;
     if (output.existing) support::writeFile(folder.file(output.name), "");
-    int status = 0;
-    const std::string script =
-        "cd " + testing::shellQuote(folder.path().string()) + " && exec env " + output.environment + " " + command;
-    Outcome outcome;
-    outcome.out = testing::runCommand({"/bin/sh", "-c", script}, &answers, &status);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (std::filesystem::exists(folder.file(output.name))) outcome.file = support::contentsOf(folder.file(output.name));
-    return outcome;
+    support::Invocation invocation;
+    invocation.argv = std::move(argv);
+    invocation.input = answers;
+    invocation.environment = output.environment;
+    invocation.workingDirectory = folder.path().string();
+    const support::Outcome outcome = support::runProgram(invocation);
+    RunResult result{outcome.out, outcome.status, ""};
+    if (std::filesystem::exists(folder.file(output.name))) result.file = support::contentsOf(folder.file(output.name));
+    return result;
 }
 
 void expectSameRuns(const std::string& program, const std::string& answers, const Output& onLinuxOutput = {},
-                    const Output& onWindowsOutput = {}, const std::string& arguments = "") {
-    const Outcome onLinux = run(testing::shellQuote(linuxProgram(program)) + arguments, answers, onLinuxOutput);
-    const Outcome onWindows = run(testing::shellQuote(wine) + " " + testing::shellQuote(windowsProgram(program)) +
-                                      arguments,
-                                  answers, onWindowsOutput);
-    const std::string what = program + " answering " + answers + " with " + onWindowsOutput.environment;
+                    const Output& onWindowsOutput = {}, const std::vector<std::string>& arguments = {}) {
+    std::vector<std::string> linuxRun{linuxProgram(program)};
+    std::vector<std::string> windowsRun{wine, windowsProgram(program)};
+    linuxRun.insert(linuxRun.end(), arguments.begin(), arguments.end());
+    windowsRun.insert(windowsRun.end(), arguments.begin(), arguments.end());
+    const RunResult onLinux = run(linuxRun, answers, onLinuxOutput);
+    const RunResult onWindows = run(windowsRun, answers, onWindowsOutput);
+    const std::string what = program + " answering " + answers;
     EXPECT_EQ(onWindows.out, onLinux.out) << what;
     EXPECT_EQ(onWindows.status, onLinux.status) << what;
     EXPECT_EQ(onWindows.file, onLinux.file) << what;
@@ -93,8 +95,8 @@ TEST(WindowsEdition, ThroughPipesAsOnLinux) {
         {"flightplan-file", "\n"},
     };
     for (const auto& [program, answers] : cases) expectSameRuns(program, answers);
-    for (const char* arguments : {" --help", " --version", " --bad"})
-        expectSameRuns("flightplan-file", "", {}, {}, arguments);
+    for (const char* argument : {"--help", "--version", "--bad"})
+        expectSameRuns("flightplan-file", "", {}, {}, {argument});
 }
 
 // Printers and serial ports bound to files and commands: what wine can show
@@ -102,14 +104,14 @@ TEST(WindowsEdition, ThroughPipesAsOnLinux) {
 TEST(WindowsEdition, DevicesAsOnLinux) {
     REQUIRE_WINDOWS_EDITION();
     const std::string answers = "1234\n9\n";
-    const Output printerFile{"printed.txt", false, "FLIGHTPLAN_LPT2=printed.txt"};
+    const Output printerFile{"printed.txt", false, {{"FLIGHTPLAN_LPT2", "printed.txt"}}};
     expectSameRuns("flightplan-file", "LPT2:\n" + answers, printerFile, printerFile);
     // The command's own output is discarded: it writes the file itself.
-    expectSameRuns("flightplan-file", "LPT1:\n" + answers, {"printed.txt", false, "FLIGHTPLAN_LPT1='|cat > printed.txt'"},
-                   {"printed.txt", false, "FLIGHTPLAN_LPT1='|more > printed.txt'"});
-    const Output serialFile{"sent.txt", true, "FLIGHTPLAN_COM2=sent.txt"};
+    expectSameRuns("flightplan-file", "LPT1:\n" + answers, {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|cat > printed.txt"}}},
+                   {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|more > printed.txt"}}});
+    const Output serialFile{"sent.txt", true, {{"FLIGHTPLAN_COM2", "sent.txt"}}};
     expectSameRuns("flightplan-file", "\"COM2:9600,N,8,1\"\n" + answers, serialFile, serialFile);
-    const Output missingPort{"sent.txt", false, "FLIGHTPLAN_COM2=sent.txt"};
+    const Output missingPort{"sent.txt", false, {{"FLIGHTPLAN_COM2", "sent.txt"}}};
     expectSameRuns("flightplan-file", "COM2:\n" + answers, missingPort, missingPort);
 }
 
@@ -149,9 +151,9 @@ TerminalRun typeInTerminal(const std::string& command, int width) {
 TEST(WindowsEdition, InATerminalAsOnLinux) {
     REQUIRE_WINDOWS_EDITION();
     for (const int width : {80, 60}) {  // 60: the 40-column console
-        const TerminalRun onLinux = typeInTerminal(testing::shellQuote(linuxProgram("flightplan-screen")), width);
+        const TerminalRun onLinux = typeInTerminal(support::shellQuote(linuxProgram("flightplan-screen")), width);
         const TerminalRun onWindows = typeInTerminal(
-            testing::shellQuote(wine) + " " + testing::shellQuote(windowsProgram("flightplan-screen")), width);
+            support::shellQuote(wine) + " " + support::shellQuote(windowsProgram("flightplan-screen")), width);
         EXPECT_EQ(onWindows.screen, onLinux.screen) << "width " << width;
         EXPECT_EQ(onWindows.status, std::optional<int>(0));
         EXPECT_EQ(onLinux.status, std::optional<int>(0));
@@ -164,7 +166,7 @@ TEST(WindowsEdition, InATerminalAsOnLinux) {
 TEST(WindowsEdition, CtrlCEndsTheRun) {
     REQUIRE_WINDOWS_EDITION();
     TmuxSession session(80, 25,
-                        testing::shellQuote(wine) + " " + testing::shellQuote(windowsProgram("flightplan-screen")));
+                        support::shellQuote(wine) + " " + support::shellQuote(windowsProgram("flightplan-screen")));
     ASSERT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
     session.type("12");
     ASSERT_TRUE(session.waitForText("? 12")) << session.dump();

@@ -74,10 +74,11 @@ TEST_F(WaveToneTest, PlaysTheBeepAtItsPitchAndLength) {
     EXPECT_EQ(fake.format.nChannels, 1);
     EXPECT_EQ(fake.format.wBitsPerSample, 16);
     const double rate = fake.format.nSamplesPerSec;
-    EXPECT_NEAR(fake.samples.size() / rate, 0.247, 0.0005);
+    const double seconds = static_cast<double>(fake.samples.size()) / rate;
+    EXPECT_NEAR(seconds, 0.247, 0.0005);
     int changes = 0;
     for (std::size_t i = 1; i < fake.samples.size(); ++i) changes += (fake.samples[i] > 0) != (fake.samples[i - 1] > 0);
-    EXPECT_NEAR(changes / 2.0 / (fake.samples.size() / rate), 799.7, 3.0);
+    EXPECT_NEAR(changes / 2.0 / seconds, 799.7, 3.0);
     EXPECT_EQ(fake.unprepares, 1);
     EXPECT_EQ(fake.closes, 1);
 }
