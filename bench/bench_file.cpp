@@ -1,5 +1,5 @@
 // The plan written through the output file channel into a disk file, beside
-// the same bytes written with plain write calls of 64 KiB.
+// the same bytes written with plain write calls of 128 KiB, as cat makes them.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -43,7 +43,7 @@ void sameBytesWithPlainWrites(benchmark::State& state) {
     const std::string folder = benchFolder();
     const std::string path = folder + "/copy.txt";
     const std::size_t size = static_cast<std::size_t>(state.range(0)) * 24;  // about a plan line each
-    const std::string block(64 * 1024, 'x');
+    const std::string block(128 * 1024, 'x');
     for (auto _ : state) {
         const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         for (std::size_t left = size; left > 0;) {

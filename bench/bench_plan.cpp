@@ -10,6 +10,10 @@ struct NullTarget final : OutputTarget {
     void writeText(std::string_view text, Site) override { bytes += text.size(); }
     void writeNumber(float, Site) override {}
     void endLine(Site) override { ++bytes; }
+    // Takes whole batches, as a buffered file does.
+    void writeLines(std::span<const std::string_view> lines, Site) override {
+        for (const std::string_view line : lines) bytes += line.size() + 1;
+    }
 };
 
 void planIntoNullTarget(benchmark::State& state) {
@@ -21,8 +25,11 @@ void planIntoNullTarget(benchmark::State& state) {
         generator.writePlan(target, 1234.0f, count);
         benchmark::DoNotOptimize(target.bytes);
     }
-    state.counters["waypoints/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate);
+    const double waypoints = static_cast<double>(state.iterations()) * count;
+    state.counters["waypoints/s"] = benchmark::Counter(waypoints, benchmark::Counter::kIsRate);
+    // Seconds per waypoint, shown in ns by the time unit.
+    state.counters["per waypoint"] =
+        benchmark::Counter(waypoints, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(planIntoNullTarget)->Arg(1000)->Arg(1000000);
 

@@ -1,6 +1,9 @@
 #pragma once
 // The plan procedure both programs share: the dialogue, the seeding, and the
 // plan text written to an output target.
+#include <span>
+#include <string_view>
+
 #include "core/random_source.h"
 #include "textio/console/line_input.h"
 #include "textio/console/output_target.h"
@@ -37,8 +40,8 @@ public:
 private:
     float readNumber(LineInput& input);
     void writeLine(OutputTarget& target, std::string_view text);
-    void writeWaypoint(OutputTarget& target);
-    void drawIndex();
+    void writeLines(OutputTarget& target, std::span<const std::string_view> lines);
+    void writeWaypoints(OutputTarget& target, float count);
 
     PlanValues values_;
     RandomSource random_;

@@ -24,6 +24,13 @@ public:
     // The largest whole number not greater than x.
     static double roundDown(double x) noexcept { return std::floor(x); }
 
+    // roundDown(n × nextFraction()) in whole numbers: the fraction is the top
+    // 31 bits of the state over 2^31, so the product is exact in both forms.
+    std::uint32_t nextBelow(std::uint32_t n) noexcept {
+        state_ = state_ * multiplier + increment;
+        return static_cast<std::uint32_t>((std::uint64_t{n} * (state_ >> 1)) >> 31);
+    }
+
     std::uint32_t state() const noexcept { return state_; }
 
 private:

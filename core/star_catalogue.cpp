@@ -2,12 +2,10 @@
 
 namespace flightplan {
 
-namespace {
-
 // Name from column 1, x right-aligned to column 25, comma in 26, y from 27.
 // One line each, the degree sign's escape split off the digits after it.
 // clang-format off
-constexpr std::array<std::string_view, StarCatalogue::size> catalogueLines = {
+const std::array<std::string_view, StarCatalogue::size> StarCatalogue::lines = {
     "Sol                     0,0",
     "Tau Ceti                0,0",
     "Lalande 21185           0,0",
@@ -78,9 +76,5 @@ constexpr std::array<std::string_view, StarCatalogue::size> catalogueLines = {
     "Vefaol                  2,-2",
 };
 // clang-format on
-
-}  // namespace
-
-std::string_view StarCatalogue::lineAt(int index) { return catalogueLines.at(static_cast<std::size_t>(index)); }
 
 }  // namespace flightplan

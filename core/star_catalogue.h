@@ -8,7 +8,10 @@ namespace flightplan {
 
 struct StarCatalogue {
     static constexpr int size = 68;
-    static std::string_view lineAt(int index);
+    static const std::array<std::string_view, size> lines;
+
+    // Inline: a lookup for every waypoint.
+    static std::string_view lineAt(int index) { return lines.at(static_cast<std::size_t>(index)); }
 };
 
 }  // namespace flightplan

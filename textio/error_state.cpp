@@ -6,7 +6,7 @@ namespace flightplan {
 
 namespace {
 
-ErrorCode pendingCode = ErrorCode::none;
+using detail::pendingCode;
 
 std::string_view baseName(std::string_view path) noexcept {
     const auto slash = path.find_last_of('/');
@@ -42,12 +42,6 @@ void raiseError(ErrorCode code, Site site) {
 void notePendingError(ErrorCode code) noexcept {
     if (pendingCode == ErrorCode::none) pendingCode = code;
 }
-
-void checkPendingError(Site site) {
-    if (pendingCode != ErrorCode::none) raiseError(ErrorCode::none, site);
-}
-
-ErrorCode pendingError() noexcept { return pendingCode; }
 
 void resetErrorState() noexcept { pendingCode = ErrorCode::none; }
 

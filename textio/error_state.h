@@ -66,10 +66,19 @@ struct RunTimeError {
 // Called by the arithmetic when it meets a fault; keeps a code already pending.
 void notePendingError(ErrorCode code) noexcept;
 
-// The statement-end check: raises the pending code, if any, at this site.
-void checkPendingError(Site site = std::source_location::current());
+namespace detail {
+// The code a fault left for the statement-end check; read inline, since the
+// check follows every draw and every plan line.
+inline ErrorCode pendingCode = ErrorCode::none;
+}  // namespace detail
 
-ErrorCode pendingError() noexcept;
+// The statement-end check: raises the pending code, if any, at this site.
+inline void checkPendingError(Site site = std::source_location::current()) {
+    if (detail::pendingCode != ErrorCode::none) [[unlikely]]
+        raiseError(ErrorCode::none, site);
+}
+
+inline ErrorCode pendingError() noexcept { return detail::pendingCode; }
 
 // Program start: nothing pending.
 void resetErrorState() noexcept;

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "hardening/checks/fuzz_checks.h"
 #include "platform/linux/file_errors.h"
@@ -171,7 +172,7 @@ void checkOutputFile(const std::uint8_t* data, std::size_t size) {
             else if (!found->second.discard) meant[found->second.path] += bytes;
         };
         for (int step = 0; step < 200 && !in.empty() && !raised; ++step) {
-            const int op = in.below(8);
+            const int op = in.below(9);
             const FileNumber number = numbers[in.below(static_cast<int>(std::size(numbers)))];
             try {
                 switch (op) {
@@ -257,6 +258,18 @@ void checkOutputFile(const std::uint8_t* data, std::size_t size) {
                     files.closeAllQuietly();
                     channels.clear();
                     break;
+                case 8: {
+                    // Several lines in one call, some of them empty.
+                    std::vector<std::string> texts(static_cast<std::size_t>(in.below(40)));
+                    for (auto& text : texts) text = in.bytes(static_cast<std::size_t>(in.below(40)));
+                    const std::vector<std::string_view> lines(texts.begin(), texts.end());
+                    for (const auto line : lines) {
+                        add(number, line);
+                        add(number, "\r\n");
+                    }
+                    files.writeLines(number, lines);
+                    break;
+                }
                 }
             } catch (const RunTimeError& error) {
                 require(error.code != 0, "a run-time error without a code");

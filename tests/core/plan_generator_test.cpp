@@ -86,6 +86,58 @@ TEST(PlanGenerator, NoRepeatsAndNeverSolFirst) {
     }
 }
 
+// The draw as the plan procedure describes it: 68 times the fraction, rounded
+// down, drawn again while it equals the index before.
+std::vector<int> drawnAsDescribed(float code, int count) {
+    RandomSource random;
+    random.seed(code);
+    std::vector<int> indices;
+    int previous = 0;
+    while (static_cast<int>(indices.size()) < count) {
+        const int index = static_cast<int>(RandomSource::roundDown(68.0 * random.nextFraction()));
+        if (index == previous) continue;
+        indices.push_back(index);
+        previous = index;
+    }
+    return indices;
+}
+
+// Lines go to the target in batches: none may be lost or written twice at
+// a batch's edge.
+TEST(PlanGenerator, LongPlansAreTheDrawnLinesInOrder) {
+    for (const int count : {255, 256, 257, 512, 513, 1000}) {
+        EXPECT_EQ(waypointIndices(-4321.0f, static_cast<float>(count)), drawnAsDescribed(-4321.0f, count)) << count;
+    }
+}
+
+// A fault left pending while a file target takes a batch ends the plan before
+// another line is drawn; the lines it took stay.
+TEST(PlanGenerator, AFaultPendingAfterABatchStopsThePlanThere) {
+    struct FaultingTarget final : OutputTarget {
+        std::size_t lines = 0;
+        void writeText(std::string_view, Site) override {}
+        void writeNumber(float, Site) override {}
+        void endLine(Site) override { ++lines; }
+        void writeLines(std::span<const std::string_view> batch, Site site) override {
+            OutputTarget::writeLines(batch, site);
+            if (lines > 2) notePendingError(ErrorCode::overflow);
+        }
+        bool checksEachLine() const noexcept override { return true; }
+    } target;
+    PlanGenerator generator;
+    resetErrorState();
+    generator.seedWithCode(1.0f);
+    try {
+        generator.writePlan(target, 1.0f, 1000.0f);
+        FAIL() << "no error raised";
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.code, 6);
+    }
+    EXPECT_EQ(target.lines, 2u + 256u);
+    EXPECT_EQ(generator.values().previousIndex, static_cast<float>(drawnAsDescribed(1.0f, 256).back()));
+    resetErrorState();
+}
+
 TEST(PlanGenerator, SameCodeSamePlan) {
     EXPECT_EQ(waypointIndices(-777.0f, 300), waypointIndices(-777.0f, 300));
     EXPECT_NE(waypointIndices(0.0f, 20), waypointIndices(-0.0f, 20));

@@ -122,5 +122,23 @@ TEST(RandomSource, RoundDownGoesTowardMinusInfinity) {
     EXPECT_EQ(RandomSource::roundDown(0.0), 0.0);
 }
 
+// The whole-number draw is roundDown(n × fraction) exactly, for the
+// catalogue's 68 and the extremes, from every kind of state.
+TEST(RandomSource, WholeNumberDrawIsTheRoundedDownProduct) {
+    for (const std::uint32_t n : {1u, 2u, 68u, 1u << 22}) {
+        for (const float seed : {0.0f, -0.0f, 1234.0f, -32768.0f, std::bit_cast<float>(0xFFFFFFFFu)}) {
+            RandomSource fractions;
+            RandomSource wholes;
+            fractions.seed(seed);
+            wholes.seed(seed);
+            for (int i = 0; i < 200000; ++i) {
+                const auto expected = static_cast<std::uint32_t>(RandomSource::roundDown(n * fractions.nextFraction()));
+                ASSERT_EQ(wholes.nextBelow(n), expected) << "n " << n << " seed " << seed << " draw " << i;
+            }
+            EXPECT_EQ(wholes.state(), fractions.state());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace flightplan

@@ -275,5 +275,19 @@ TEST_F(FileProgram, ASignalEndsTheRunWithEveryByteWrittenSoFar) {
     EXPECT_EQ(notAPlanStart(plan, code1234count5), "");
 }
 
+// "CONS:" into a pipe gathers its bytes like a file: a signal still leaves
+// the reader an exact start of the plan, and no plan byte after the final
+// screen that follows it (whose lines end in LF alone).
+TEST_F(FileProgram, ASignalLeavesTheConsoleReaderAnExactStartOfThePlan) {
+    Invocation request;
+    request.input = "CONS:\n" + std::string(code1234count5.code) + "\n16777215\n";
+    request.terminateAfter = std::chrono::milliseconds(300);
+    const auto result = run(request);
+    EXPECT_EQ(result.status, 128 + SIGTERM);
+    const auto lastLineEnd = result.out.rfind("\r\n");
+    ASSERT_NE(lastLineEnd, std::string::npos) << "the plan did not reach the reader";
+    EXPECT_EQ(notAPlanStart(std::string_view(result.out).substr(0, lastLineEnd + 2), code1234count5), "");
+}
+
 }  // namespace
 }  // namespace flightplan

@@ -14,9 +14,10 @@ using namespace support;
 using namespace std::chrono_literals;
 
 // The beep comes before the saved line, which shows only after its wait: the
-// plan of no waypoints takes no time of its own.
+// plan of no waypoints takes no time of its own. The bell waits as every
+// output that sounds does; only the beep switched off does not.
 TEST(FrameBeep, TheSavedLineAppearsOnlyAfterTheBeepsWait) {
-    FrameRun run("flightplan-file");
+    FrameRun run("flightplan-file", "FLIGHTPLAN_TONE=bell");
     ASSERT_TRUE(run.waitForPrompt("Enter Filename: ")) << run.session.dump();
     run.answer("plan.txt");
     ASSERT_TRUE(run.waitForPrompt("32767)")) << run.session.dump();

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <pty.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -153,7 +155,11 @@ TEST_F(OutputFileTest, ScreenWritesThroughTheConsole) {
     ::close(terminal);
 }
 
-TEST_F(OutputFileTest, ConsoleWritesThroughToItsDescriptorAndReportsAClosedReader) {
+// Off a terminal "CONS:" gathers like a disk file: the reader gets the bytes
+// when they are written out, and a reader gone is raised at the write whose
+// bytes it did not get, with the device code. On a terminal with no screen to
+// go through, each write reaches it at once.
+TEST_F(OutputFileTest, ConsoleIsBufferedOffATerminalAndWrittenThroughOnOne) {
     int ends[2];
     ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
     std::signal(SIGPIPE, SIG_IGN);
@@ -162,13 +168,95 @@ TEST_F(OutputFileTest, ConsoleWritesThroughToItsDescriptorAndReportsAClosedReade
     console.writeText(1, "a\xF8");
     console.endLine(1);
     char bytes[16] = {};
+    EXPECT_EQ(::read(ends[0], bytes, sizeof bytes), -1);
+    console.writeOut();
     ASSERT_EQ(::read(ends[0], bytes, sizeof bytes), 4);
     EXPECT_EQ(std::string(bytes, 4), "a\xF8\r\n");
 
     ::close(ends[0]);
-    EXPECT_EQ(codeOf([&] { console.writeText(1, "lost"); }), 57);
-    console.closeAll();
+    const Site lost;
+    console.writeText(1, "lost", lost);
+    try {
+        console.closeAll();
+        ADD_FAILURE() << "a reader gone was not reported";
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.code, 57);
+        EXPECT_EQ(error.locator, lost.locator());
+    }
+    EXPECT_FALSE(console.isOpen(1));
     ::close(ends[1]);
+
+    int terminal = -1;
+    int shown = -1;
+    ASSERT_EQ(::openpty(&terminal, &shown, nullptr, nullptr, nullptr), 0);
+    OutputFile onTerminal(nullptr, platform::FileServices{}, platform::handleOf(shown));
+    onTerminal.openForOutput("CONS:", 1, 128);
+    onTerminal.writeText(1, "now");
+    ASSERT_EQ(::read(terminal, bytes, sizeof bytes), 3);
+    EXPECT_EQ(std::string(bytes, 3), "now");
+    onTerminal.closeAll();
+    ::close(shown);
+    ::close(terminal);
+}
+
+// Lines written together share their site and reach the file as if each had
+// been written and ended by itself, across the buffer's end and around a line
+// too long for it.
+TEST_F(OutputFileTest, LinesWrittenTogetherKeepTheirBytesAndTheirSite) {
+    const auto path = folder / "lines";
+    const std::string longLine(2 * WriteBuffer::capacity, 'L');
+    std::vector<std::string_view> lines;
+    std::string expected = "head";
+    for (int i = 0; i < 5000; ++i) {
+        lines.push_back(i % 7 == 0 ? "" : "Lalande 21185           0,0");
+        if (i == 2500) lines.push_back(longLine);
+    }
+    for (const auto line : lines) expected += std::string(line) + "\r\n";
+    file.openForOutput(path, 1, 128);
+    file.writeText(1, "head");
+    file.writeLines(1, lines);
+    file.closeAll();
+    EXPECT_EQ(contentsOf(path), expected);
+
+    const struct {
+        std::size_t limit;
+        bool atLines;
+    } cases[] = {{2, false}, {4, true}, {5, true}, {40, true}};
+    for (const auto& c : cases) {
+        file.openForOutput(path, 1, 128);
+        script.writeLimit = c.limit;
+        script.written = 0;
+        const Site text;
+        const Site together;
+        file.writeText(1, "head", text);
+        const std::string_view two[] = {"Sol                     0,0", "Vefaol                  2,-2"};
+        file.writeLines(1, two, together);
+        try {
+            file.closeAll();
+            ADD_FAILURE() << "no failure at limit " << c.limit;
+        } catch (const RunTimeError& error) {
+            EXPECT_EQ(error.code, 61);
+            EXPECT_EQ(error.locator, (c.atLines ? together : text).locator()) << "limit " << c.limit;
+        }
+        const std::string all = "head" + std::string(two[0]) + "\r\n" + std::string(two[1]) + "\r\n";
+        EXPECT_EQ(contentsOf(path), all.substr(0, c.limit));
+    }
+}
+
+// A kind that is no stream takes the lines one by one, and looks for a signal
+// at each line end as it does for endLine.
+TEST_F(OutputFileTest, LinesToTheScreenGoOneByOne) {
+    file.openForOutput("SCRN:", 1, 128);
+    const std::string_view lines[] = {"one", "", "three"};
+    file.writeLines(1, lines);
+    EXPECT_EQ(screen.lines, (std::vector<std::string>{"one", "", "three", ""}));
+
+    platform::installSignalHandlers();
+    std::raise(SIGTERM);
+    EXPECT_THROW(file.writeLines(1, lines), platform::Interrupted);
+    platform::clearTermination();
+    EXPECT_EQ(screen.lines.size(), 4u);
+    EXPECT_EQ(screen.lines.back(), "one");
 }
 
 TEST_F(OutputFileTest, PathFailuresMapToTheirCodes) {

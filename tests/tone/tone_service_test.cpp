@@ -74,6 +74,27 @@ TEST(Beep, RaisesAPendingErrorAfterTheWaitAtTheCallersSite) {
     EXPECT_EQ(pendingError(), ErrorCode::none);
 }
 
+// Switched off, the beep neither sounds nor waits, but still raises a
+// pending error and gives way to a signal.
+TEST(Beep, OffReturnsAtOnce) {
+    FakeClock clock;
+    FakeOutput output(clock);
+    ToneService tone(clock, output, BeepChoice::off);
+    tone.beep();
+    tone.stopTone();
+    EXPECT_EQ(clock.sinceStart(), platform::Duration{});
+    EXPECT_TRUE(output.log.empty());
+
+    resetErrorState();
+    notePendingError(ErrorCode::overflow);
+    EXPECT_THROW(tone.beep(), RunTimeError);
+    platform::installSignalHandlers();
+    std::raise(SIGTERM);
+    EXPECT_THROW(tone.beep(), platform::Interrupted);
+    platform::clearTermination();
+    EXPECT_EQ(clock.sinceStart(), platform::Duration{});
+}
+
 TEST(Beep, ASignalDuringTheWaitEndsItAndTheEndCutsTheToneOff) {
     platform::installSignalHandlers();
     FakeClock clock;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/signals.h"
 #include "textio/channel/fault_table.h"
 
 namespace flightplan {
@@ -38,6 +39,11 @@ ErrorCode codeForFault(platform::FileFault fault, bool diskFile) noexcept {
     const FaultCodes* row = rowFor(faultCodes, fault);
     if (row == nullptr) return ErrorCode::accessDenied;
     return diskFile ? row->onDisk : row->onDevice;
+}
+
+void raiseFileFault(platform::FileFault fault, bool diskFile, Site site) {
+    if (fault == FileFault::interrupted) platform::throwIfInterrupted();
+    raiseError(codeForFault(fault, diskFile), site);
 }
 
 }  // namespace flightplan

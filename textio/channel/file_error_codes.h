@@ -8,4 +8,8 @@ namespace flightplan {
 
 ErrorCode codeForFault(platform::FileFault fault, bool diskFile) noexcept;
 
+// Raises the code of a failed call at `site`; a call that gave way to a
+// signal ending the run throws platform::Interrupted instead.
+[[noreturn]] void raiseFileFault(platform::FileFault fault, bool diskFile, Site site);
+
 }  // namespace flightplan

@@ -15,6 +15,9 @@ public:
         file_.writeNumber(number_, value, site);
     }
     void endLine(Site site = std::source_location::current()) override { file_.endLine(number_, site); }
+    void writeLines(std::span<const std::string_view> lines, Site site = std::source_location::current()) override {
+        file_.writeLines(number_, lines, site);
+    }
     bool checksEachLine() const noexcept override { return true; }
 
 private:

@@ -1,52 +1,75 @@
 #include "textio/channel/output_file.h"
 
 #include <array>
-#include <memory>
 #include <new>
-#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "platform/signals.h"
+#include "textio/channel/channel_kind.h"
 #include "textio/channel/file_error_codes.h"
-#include "textio/number/number_text.h"
-#include "textio/channel/printer_channel.h"
-#include "textio/channel/serial_channel.h"
 #include "textio/channel/typed_path.h"
-#include "textio/channel/write_buffer.h"
+#include "textio/number/number_text.h"
 
 namespace flightplan {
 
+struct FileChannel {
+    FileNumber number;
+    ChannelKind kind;
+};
+
 namespace {
 
-enum class ChannelKind : std::uint8_t {
-    nullDevice,
-    keyboard,
-    screen,
-    console,
-    printer,
-    serial,
-    characterDevice,
-    diskFile,
+// What binding a device name needs besides the name.
+struct Binding {
+    OutputTarget* screen;
+    const platform::FileServices& files;
+    platform::Handle standardOutput;
+    int unit;
+    std::string_view options;  // the bytes after the colon
+    Site site;
 };
+
+ChannelKind bindNull(const Binding&) { return NullDevice{}; }
+
+[[noreturn]] ChannelKind bindKeyboard(const Binding& binding) { raiseError(ErrorCode::badDeviceMode, binding.site); }
+
+ChannelKind bindScreen(const Binding& binding) {
+    if (binding.screen == nullptr) raiseError(ErrorCode::deviceUnavailable, binding.site);
+    return ScreenDevice(*binding.screen);
+}
+
+// Standard output that is the console's own terminal gets the plan through
+// the console, so the screen stays whole.
+ChannelKind bindStandardOutput(const Binding& binding) {
+    if (binding.screen != nullptr && platform::FileServices::isTerminal(binding.standardOutput))
+        return ScreenDevice(*binding.screen);
+    return StandardOutput(binding.files, binding.standardOutput);
+}
+
+ChannelKind bindPrinter(const Binding& binding) { return PrinterOutput{binding.unit}; }
+
+ChannelKind bindSerial(const Binding& binding) {
+    return SerialOutput{serialOpen(binding.unit, binding.options, binding.site)};
+}
 
 struct DeviceName {
     std::string_view name;
-    ChannelKind kind;
+    ChannelKind (*bind)(const Binding&);
     int unit;
 };
 
 // Tested in this order on the upper-cased name; only the first five bytes count.
 constexpr std::array deviceNames{
-    DeviceName{"NULL:", ChannelKind::nullDevice, 0}, DeviceName{"KYBD:", ChannelKind::keyboard, 0},
-    DeviceName{"SCRN:", ChannelKind::screen, 0},     DeviceName{"CONS:", ChannelKind::console, 0},
-    DeviceName{"LPT1:", ChannelKind::printer, 1},    DeviceName{"LPT2:", ChannelKind::printer, 2},
-    DeviceName{"LPT3:", ChannelKind::printer, 3},    DeviceName{"COM1:", ChannelKind::serial, 1},
-    DeviceName{"COM2:", ChannelKind::serial, 2},     DeviceName{"COM3:", ChannelKind::serial, 3},
-    DeviceName{"COM4:", ChannelKind::serial, 4},
+    DeviceName{"NULL:", bindNull, 0},    DeviceName{"KYBD:", bindKeyboard, 0},
+    DeviceName{"SCRN:", bindScreen, 0},  DeviceName{"CONS:", bindStandardOutput, 0},
+    DeviceName{"LPT1:", bindPrinter, 1}, DeviceName{"LPT2:", bindPrinter, 2},
+    DeviceName{"LPT3:", bindPrinter, 3}, DeviceName{"COM1:", bindSerial, 1},
+    DeviceName{"COM2:", bindSerial, 2},  DeviceName{"COM3:", bindSerial, 3},
+    DeviceName{"COM4:", bindSerial, 4},
 };
 
 constexpr std::size_t maxNameLength = 255;
-constexpr std::string_view lineEnd = "\r\n";
 
 std::string upperCased(std::string_view name) {
     std::string copy(name);
@@ -64,45 +87,30 @@ const DeviceName* deviceNamed(std::string_view upper) noexcept {
     return nullptr;
 }
 
-}  // namespace
-
-struct FileChannel {
-    FileNumber number = 0;
-    ChannelKind kind = ChannelKind::nullDevice;
-    int unit = 0;
-    platform::Handle handle = platform::Handle::none;
-    std::unique_ptr<WriteBuffer> buffer;  // disk files only
-    std::optional<SerialChannel> serial;
-};
-
-namespace {
-
-[[noreturn]] void raiseFault(platform::FileFault fault, bool diskFile, Site site) {
-    if (fault == platform::FileFault::interrupted) platform::throwIfInterrupted();
-    raiseError(codeForFault(fault, diskFile), site);
+// A path: a character device is written through, anything else is a disk file.
+ChannelKind bindPath(const platform::FileServices& files, std::string_view typed, Site site) {
+    const auto file = files.openForWriting(pathFromTypedName(typed));
+    if (file.fault != platform::FileFault::none) raiseFileFault(file.fault, true, site);
+    try {
+        if (file.kind == platform::HandleKind::characterDevice) return CharacterDevice(files, file.handle);
+        return DiskFile(files, file.handle);
+    } catch (...) {
+        files.close(file.handle);
+        throw;
+    }
 }
 
-struct WriteOutResult {
-    platform::FileFault fault = platform::FileFault::none;
-    Site site;
-};
-
-// Hands the buffered bytes to the file; the buffer is empty afterwards,
-// whether or not they all got there.
-WriteOutResult writeOutBuffer(const platform::FileServices& files, FileChannel& channel, Site fallback) {
-    WriteBuffer& buffer = *channel.buffer;
-    if (buffer.empty()) return {platform::FileFault::none, fallback};
-    const auto bytes = buffer.bytes();
-    const auto outcome = files.writeAll(channel.handle, bytes.data(), bytes.size());
-    const Site failedAt = buffer.siteOf(outcome.written, fallback);
-    buffer.clear();
-    return {outcome.fault, failedAt};
+// Kinds that are no stream look for a signal at every line end.
+template <class Kind>
+void endLineOf(Kind& kind, Site site) {
+    if constexpr (!Stream<Kind>) platform::throwIfInterrupted();
+    kind.endLine(site);
 }
 
 }  // namespace
 
-OutputFile::OutputFile(OutputTarget* screen, const platform::FileServices& files, platform::Handle console)
-    : screen_(screen), files_(files), console_(console) {}
+OutputFile::OutputFile(OutputTarget* screen, const platform::FileServices& files, platform::Handle standardOutput)
+    : screen_(screen), files_(files), standardOutput_(standardOutput) {}
 
 OutputFile::~OutputFile() { closeAllQuietly(); }
 
@@ -113,17 +121,11 @@ bool OutputFile::isOpen(FileNumber number) const noexcept {
     return false;
 }
 
-FileChannel* OutputFile::find(FileNumber number) noexcept {
-    for (auto& channel : channels_) {
-        if (channel.number == number) return &channel;
-    }
-    return nullptr;
-}
-
 FileChannel& OutputFile::channel(FileNumber number, Site site) {
-    FileChannel* found = find(number);
-    if (found == nullptr) raiseError(ErrorCode::fileNotOpen, site);
-    return *found;
+    for (auto& channel : channels_) {
+        if (channel.number == number) return channel;
+    }
+    raiseError(ErrorCode::fileNotOpen, site);
 }
 
 void OutputFile::openForOutput(std::string_view name, FileNumber number, std::uint16_t, Site site) {
@@ -134,162 +136,71 @@ void OutputFile::openForOutput(std::string_view name, FileNumber number, std::ui
     if (isOpen(number)) raiseError(ErrorCode::alreadyOpen, site);
 
     try {
-        channels_.emplace_front();
+        channels_.push_front(FileChannel{number, NullDevice{}});
     } catch (const std::bad_alloc&) {
         raiseError(ErrorCode::outOfMemory, site);
     }
-    FileChannel& opened = channels_.front();
-    opened.number = number;
-    const auto discard = [&] {
-        if (opened.handle != platform::Handle::none) files_.close(opened.handle);
-        channels_.pop_front();
-    };
     try {
-        bind(opened, typed, upper, site);
+        const DeviceName* device = deviceNamed(upper);
+        channels_.front().kind =
+            device != nullptr
+                ? device->bind(Binding{screen_, files_, standardOutput_, device->unit, upper.substr(5), site})
+                : bindPath(files_, typed, site);
     } catch (const std::bad_alloc&) {
-        discard();
+        channels_.pop_front();
         raiseError(ErrorCode::outOfMemory, site);
     } catch (...) {
-        discard();
+        channels_.pop_front();
         throw;
     }
 }
 
-void OutputFile::bind(FileChannel& channel, std::string_view typed, std::string_view upper, Site site) {
-    if (const DeviceName* device = deviceNamed(upper)) {
-        channel.kind = device->kind;
-        channel.unit = device->unit;
-        if (device->kind == ChannelKind::keyboard) raiseError(ErrorCode::badDeviceMode, site);
-        // Standard output that is the console's own terminal gets the plan
-        // through the console, so the screen stays whole.
-        if (device->kind == ChannelKind::console && screen_ != nullptr && platform::FileServices::isTerminal(console_))
-            channel.kind = ChannelKind::screen;
-        if (channel.kind == ChannelKind::screen && screen_ == nullptr) raiseError(ErrorCode::deviceUnavailable, site);
-        if (device->kind == ChannelKind::serial) channel.serial = serialOpen(device->unit, upper.substr(5), site);
-        return;
-    }
-    const auto file = files_.openForWriting(pathFromTypedName(typed));
-    if (file.fault != platform::FileFault::none) raiseFault(file.fault, true, site);
-    channel.handle = file.handle;
-    if (file.kind == platform::HandleKind::characterDevice) {
-        channel.kind = ChannelKind::characterDevice;
-    } else {
-        channel.kind = ChannelKind::diskFile;
-        channel.buffer = std::make_unique<WriteBuffer>();
-    }
-}
-
-void OutputFile::send(FileChannel& channel, std::string_view bytes, Site site) {
-    if (bytes.empty()) return;
-    switch (channel.kind) {
-        case ChannelKind::nullDevice:
-        case ChannelKind::keyboard:
-            return;
-        case ChannelKind::screen:
-            screen_->writeText(bytes, site);
-            return;
-        case ChannelKind::printer:
-            printerWrite(channel.unit, bytes, site);
-            return;
-        case ChannelKind::serial:
-            serialWrite(*channel.serial, bytes, site);
-            return;
-        case ChannelKind::console:
-        case ChannelKind::characterDevice: {
-            const platform::Handle handle = channel.kind == ChannelKind::console ? console_ : channel.handle;
-            const auto outcome = files_.writeAll(handle, bytes.data(), bytes.size());
-            if (outcome.fault != platform::FileFault::none) raiseFault(outcome.fault, false, site);
-            return;
-        }
-        case ChannelKind::diskFile: {
-            WriteBuffer& buffer = *channel.buffer;
-            if (!buffer.fits(bytes.size())) {
-                const auto result = writeOutBuffer(files_, channel, site);
-                if (result.fault != platform::FileFault::none) raiseFault(result.fault, true, result.site);
-                platform::throwIfInterrupted();
-            }
-            if (buffer.fits(bytes.size())) {
-                buffer.add(bytes, site);
-                return;
-            }
-            const auto outcome = files_.writeAll(channel.handle, bytes.data(), bytes.size());
-            if (outcome.fault != platform::FileFault::none) raiseFault(outcome.fault, true, site);
-            return;
-        }
-    }
-}
-
-// The common case, kept short: a disk file's bytes that fit in its buffer.
-bool OutputFile::gather(FileChannel& channel, std::string_view bytes, Site site) noexcept {
-    if (channel.kind != ChannelKind::diskFile || !channel.buffer->fits(bytes.size())) return false;
-    channel.buffer->add(bytes, site);
-    return true;
-}
-
 void OutputFile::writeText(FileNumber number, std::string_view text, Site site) {
     FileChannel& found = channel(number, site);
-    if (!gather(found, text, site)) send(found, text, site);
+    if (text.empty()) return;
+    std::visit([&](auto& kind) { kind.write(text, site); }, found.kind);
 }
 
 void OutputFile::writeNumber(FileNumber number, float value, Site site) {
     FileChannel& found = channel(number, site);
-    send(found, formatSingle(value, site).view(), site);
+    const auto text = formatSingle(value, site);
+    std::visit([&](auto& kind) { kind.write(text.view(), site); }, found.kind);
 }
 
 void OutputFile::endLine(FileNumber number, Site site) {
-    FileChannel& found = channel(number, site);
-    if (gather(found, lineEnd, site)) return;
-    // Disk files look for a signal each time their buffer is written out.
-    if (found.kind != ChannelKind::diskFile) platform::throwIfInterrupted();
-    switch (found.kind) {
-        case ChannelKind::screen:
-            screen_->endLine(site);
-            return;
-        case ChannelKind::printer:
-            printerEndLine(found.unit, site);
-            return;
-        case ChannelKind::serial:
-            serialEndLine(*found.serial, site);
-            return;
-        default:
-            send(found, lineEnd, site);
-            return;
-    }
+    std::visit([&](auto& kind) { endLineOf(kind, site); }, channel(number, site).kind);
+}
+
+void OutputFile::writeLines(FileNumber number, std::span<const std::string_view> lines, Site site) {
+    std::visit(
+        [&](auto& kind) {
+            if constexpr (Stream<std::decay_t<decltype(kind)>>) {
+                kind.writeLines(lines, site);
+            } else {
+                for (const std::string_view line : lines) {
+                    if (!line.empty()) kind.write(line, site);
+                    endLineOf(kind, site);
+                }
+            }
+        },
+        channel(number, site).kind);
 }
 
 void OutputFile::writeOut(Site site) {
     for (auto& channel : channels_) {
-        if (channel.kind != ChannelKind::diskFile) continue;
-        const auto result = writeOutBuffer(files_, channel, site);
-        if (result.fault != platform::FileFault::none) raiseFault(result.fault, true, result.site);
+        std::visit(
+            [&](auto& kind) {
+                if constexpr (Stream<std::decay_t<decltype(kind)>>) kind.writeOut(site);
+            },
+            channel.kind);
     }
 }
 
+// The record is freed whether or not the close fails.
 void OutputFile::closeFirst(Site site) {
     OpenChannels closing;
     closing.splice(closing.begin(), channels_, channels_.begin());
-    FileChannel& channel = closing.front();
-    switch (channel.kind) {
-        case ChannelKind::printer:
-            printerClose(channel.unit, site);
-            return;
-        case ChannelKind::serial:
-            serialClose(*channel.serial, site);
-            return;
-        case ChannelKind::diskFile:
-        case ChannelKind::characterDevice: {
-            const bool diskFile = channel.kind == ChannelKind::diskFile;
-            WriteOutResult written{platform::FileFault::none, site};
-            if (diskFile) written = writeOutBuffer(files_, channel, site);
-            const auto closed = files_.close(channel.handle);
-            closing.clear();
-            if (written.fault != platform::FileFault::none) raiseFault(written.fault, true, written.site);
-            if (closed != platform::FileFault::none) raiseFault(closed, diskFile, site);
-            return;
-        }
-        default:
-            return;
-    }
+    std::visit([&](auto& kind) { kind.close(site); }, closing.front().kind);
 }
 
 void OutputFile::closeAll(Site site) {

@@ -4,11 +4,13 @@
 // asked ("NULL:", "KYBD:", "SCRN:", "CONS:", "LPT1:".."LPT3:", "COM1:".."COM4:"),
 // or to a path: a character device, FIFO or socket is written through; a disk
 // file is created or emptied and gathers its bytes in a buffer of its own,
-// written out in order before anything could show that it was held back.
+// written out in order before anything could show that it was held back, as
+// "CONS:" does with standard output when that is no terminal.
 // Line ends are CR LF; nothing is written at close. Every failure raises its
 // run-time error code; nothing is ever asked of the user.
 #include <cstdint>
 #include <list>
+#include <span>
 #include <string_view>
 
 #include "platform/file_services.h"
@@ -25,12 +27,12 @@ using OpenChannels = std::list<FileChannel>;
 
 class OutputFile {
 public:
-    // `screen` is where "SCRN:" writes (the console); `console` is where
-    // "CONS:" writes (standard output), unless it is a terminal:
+    // `screen` is where "SCRN:" writes (the console); `standardOutput` is
+    // where "CONS:" writes, unless it is a terminal and there is a screen:
     // then that is where the console is shown, and "CONS:" writes through it.
     explicit OutputFile(OutputTarget* screen = nullptr,
                         const platform::FileServices& files = platform::FileServices{},
-                        platform::Handle console = platform::standardOutput());
+                        platform::Handle standardOutput = platform::standardOutput());
     // Writes out and closes whatever is still open, failures ignored.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -44,9 +46,13 @@ public:
     void writeText(FileNumber number, std::string_view text, Site site = std::source_location::current());
     void writeNumber(FileNumber number, float value, Site site = std::source_location::current());
     void endLine(FileNumber number, Site site = std::source_location::current());
+    // Each line as writeText and endLine at `site`, with one lookup of the
+    // channel for all of them.
+    void writeLines(FileNumber number, std::span<const std::string_view> lines,
+                    Site site = std::source_location::current());
 
-    // Writes out the bytes disk files still hold. A failure is raised as the
-    // write that first failed to reach the file would have raised it, with
+    // Writes out the bytes channels still hold. A failure is raised as the
+    // write that first failed to reach the system would have raised it, with
     // that write's call site.
     void writeOut(Site site = std::source_location::current());
 
@@ -60,17 +66,13 @@ public:
     bool isOpen(FileNumber number) const noexcept;
 
 private:
-    void bind(FileChannel& channel, std::string_view typed, std::string_view upper, Site site);
-    FileChannel* find(FileNumber number) noexcept;
     FileChannel& channel(FileNumber number, Site site);
-    static bool gather(FileChannel& channel, std::string_view bytes, Site site) noexcept;
-    void send(FileChannel& channel, std::string_view bytes, Site site);
     void closeFirst(Site site);
 
     OpenChannels channels_;
     OutputTarget* screen_;
     platform::FileServices files_;
-    platform::Handle console_;
+    platform::Handle standardOutput_;
 };
 
 }  // namespace flightplan

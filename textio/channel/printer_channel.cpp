@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "textio/channel/line_end.h"
 #include "textio/channel/fault_table.h"
 
 namespace flightplan {
@@ -16,7 +17,6 @@ struct Printer {
 
 std::array<Printer, printerCount> printers;
 
-constexpr char lineEnd[] = "\r\n";
 constexpr std::uint16_t noAutomaticBreak = 255;
 
 Printer& printerAt(int printer) { return printers.at(static_cast<std::size_t>(printer - 1)); }
@@ -45,7 +45,7 @@ void send(int printer, std::string_view bytes, Site site) {
 // Column 0, and unless the width is 255 the CR LF that goes with it.
 void lineBreak(PrinterState& state, std::string& out) {
     state.column = 0;
-    if (state.width != noAutomaticBreak) out += lineEnd;
+    if (state.width != noAutomaticBreak) out += fileLineEnd;
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void printerWrite(int printer, std::string_view text, Site site) {
 }
 
 void printerEndLine(int printer, Site site) {
-    send(printer, lineEnd, site);
+    send(printer, fileLineEnd, site);
     printerAt(printer).state.column = 0;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// The bytes a disk file has been given but not yet written, with the call
-// site of every write that put them there, so a failure found when they are
+// The bytes a stream has been given but not yet written, with the call site
+// of every write that put them there, so a failure found when they are
 // written out can be raised where an immediate write would have failed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "textio/error_state.h"
@@ -14,7 +15,7 @@ namespace flightplan {
 
 class WriteBuffer {
 public:
-    static constexpr std::size_t capacity = 64 * 1024;
+    static constexpr std::size_t capacity = 128 * 1024;  // as cat writes
     static constexpr std::size_t maxWrites = 8 * 1024;
 
     WriteBuffer();
@@ -29,6 +30,28 @@ public:
         size_ += bytes.size();
         writes_[writeCount_++] = Write{static_cast<std::uint32_t>(size_), site};
     }
+    // Takes lines from the front, each followed by `lineEnd`, while they fit:
+    // one record for all of them, since they share their site. Returns how
+    // many it took.
+    std::size_t addLines(std::span<const std::string_view> lines, std::string_view lineEnd, Site site) noexcept {
+        if (writeCount_ >= maxWrites) return 0;
+        char* const start = bytes_.get();
+        char* out = start + size_;
+        std::size_t taken = 0;
+        for (const std::string_view line : lines) {
+            if (static_cast<std::size_t>(start + capacity - out) < line.size() + lineEnd.size()) break;
+            copyBytes(out, line);
+            out += line.size();
+            std::memcpy(out, lineEnd.data(), lineEnd.size());
+            out += lineEnd.size();
+            ++taken;
+        }
+        if (taken > 0) {
+            size_ = static_cast<std::size_t>(out - start);
+            writes_[writeCount_++] = Write{static_cast<std::uint32_t>(size_), site};
+        }
+        return taken;
+    }
     void clear() noexcept {
         size_ = 0;
         writeCount_ = 0;
@@ -41,6 +64,18 @@ public:
     Site siteOf(std::size_t offset, Site fallback) const noexcept;
 
 private:
+    // Texts of 16 to 32 bytes, as plan lines are, as two overlapping copies
+    // of a fixed size instead of a call.
+    static void copyBytes(char* out, std::string_view text) noexcept {
+        constexpr std::size_t half = 16;
+        if (text.size() >= half && text.size() <= 2 * half) {
+            std::memcpy(out, text.data(), half);
+            std::memcpy(out + text.size() - half, text.data() + text.size() - half, half);
+        } else {
+            std::memcpy(out, text.data(), text.size());
+        }
+    }
+
     struct Write {
         std::uint32_t end;  // offset just past this write's bytes
         Site site;

@@ -1,6 +1,7 @@
 #pragma once
 // Where a plan goes: the console or an output file channel. Both take the
 // same three operations; a line is one or two writes followed by endLine.
+#include <span>
 #include <string_view>
 
 #include "textio/error_state.h"
@@ -12,6 +13,14 @@ public:
     virtual void writeText(std::string_view text, Site site = std::source_location::current()) = 0;
     virtual void writeNumber(float value, Site site = std::source_location::current()) = 0;
     virtual void endLine(Site site = std::source_location::current()) = 0;
+    // Whole lines, each its text and a line end, all at `site`. A target that
+    // gathers bytes takes them in one call rather than two for each line.
+    virtual void writeLines(std::span<const std::string_view> lines, Site site = std::source_location::current()) {
+        for (const std::string_view line : lines) {
+            writeText(line, site);
+            endLine(site);
+        }
+    }
 
     // A file target checks for a pending fault after every plan line; the
     // console does not.

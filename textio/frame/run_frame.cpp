@@ -72,9 +72,10 @@ RunOutcome runDialogue(const Program& program) {
     platform::Terminal terminal;
     TextConsole console(terminal, terminal.consoleColumns());
     LineInput input(console, terminal);
-    const auto output = platform::makeToneOutput(
-        platform::toneChoiceFromValue(std::getenv("FLIGHTPLAN_TONE")), platform::toneTerminal());
-    ToneService tone(platform::systemClock(), *output);
+    const auto toneChoice = platform::toneChoiceFromValue(std::getenv("FLIGHTPLAN_TONE"));
+    const auto output = platform::makeToneOutput(toneChoice, platform::toneTerminal());
+    ToneService tone(platform::systemClock(), *output,
+                     toneChoice == platform::ToneChoice::off ? BeepChoice::off : BeepChoice::sounds);
     RunContext run{console, input, tone};
     console.startConsole();
     return runProgram(run, program);

@@ -5,10 +5,12 @@
 namespace flightplan {
 
 void ToneService::beep(Site site) {
-    const platform::Instant call = clock_.now();
-    waitTone();
-    if (output_.play(beepTone)) toneEnd_ = call + beepTone.length;
-    clock_.sleepUntil(call + beepDuration);
+    if (choice_ == BeepChoice::sounds) {
+        const platform::Instant call = clock_.now();
+        waitTone();
+        if (output_.play(beepTone)) toneEnd_ = call + beepTone.length;
+        clock_.sleepUntil(call + beepDuration);
+    }
     platform::throwIfInterrupted();
     checkPendingError(site);
 }

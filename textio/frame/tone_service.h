@@ -21,13 +21,16 @@ inline constexpr platform::Tone beepTone{
 // after the average, eight and a half ticks.
 inline constexpr std::chrono::nanoseconds beepDuration = platform::systemTick * 17 / 2;
 
+// Whether the beep is switched off: then it neither sounds nor waits.
+enum class BeepChoice : bool { sounds, off };
+
 class ToneService {
 public:
-    ToneService(platform::Clock& clock, platform::ToneOutput& output) noexcept
-        : clock_(clock), output_(output) {}
+    ToneService(platform::Clock& clock, platform::ToneOutput& output, BeepChoice choice = BeepChoice::sounds) noexcept
+        : clock_(clock), output_(output), choice_(choice) {}
 
-    // Starts the tone and returns beepDuration after the call; then raises a
-    // pending error, if any, at `site`.
+    // Starts the tone and returns beepDuration after the call (at once when
+    // the beep is off); then raises a pending error, if any, at `site`.
     void beep(Site site = std::source_location::current());
 
     // Program start: nothing playing.
@@ -48,6 +51,7 @@ public:
 private:
     platform::Clock& clock_;
     platform::ToneOutput& output_;
+    BeepChoice choice_;
     std::optional<platform::Instant> toneEnd_;
 };
 

@@ -1,0 +1,73 @@
+#include "textio/channel/buffered_stream.h"
+
+#include "platform/signals.h"
+#include "textio/channel/file_error_codes.h"
+
+namespace flightplan {
+
+struct BufferedStream::Outcome {
+    platform::FileFault fault = platform::FileFault::none;
+    Site site;
+};
+
+BufferedStream::BufferedStream(const platform::FileServices& files, platform::Handle handle, Codes codes, Buffering buffering)
+    : files_(files),
+      handle_(handle),
+      codes_(codes),
+      buffer_(buffering == Buffering::gathered ? std::make_unique<WriteBuffer>() : nullptr) {}
+
+// The buffer is empty afterwards, whether or not its bytes all got out.
+BufferedStream::Outcome BufferedStream::handOver(Site fallback) {
+    if (!buffer_ || buffer_->empty()) return {platform::FileFault::none, fallback};
+    const auto bytes = buffer_->bytes();
+    const auto written = files_.writeAll(handle_, bytes.data(), bytes.size());
+    const Site failedAt = buffer_->siteOf(written.written, fallback);
+    buffer_->clear();
+    return {written.fault, failedAt};
+}
+
+void BufferedStream::makeRoom(Site site) {
+    writeOut(site);
+    platform::throwIfInterrupted();
+}
+
+void BufferedStream::write(std::string_view bytes, Site site) {
+    if (buffer_ && buffer_->fits(bytes.size())) {
+        buffer_->add(bytes, site);
+        return;
+    }
+    makeRoom(site);
+    if (buffer_ && buffer_->fits(bytes.size())) {
+        buffer_->add(bytes, site);
+        return;
+    }
+    const auto written = files_.writeAll(handle_, bytes.data(), bytes.size());
+    if (written.fault != platform::FileFault::none) raiseFileFault(written.fault, codes_ == Codes::disk, site);
+}
+
+void BufferedStream::writeLines(std::span<const std::string_view> lines, Site site) {
+    while (!lines.empty()) {
+        if (buffer_) lines = lines.subspan(buffer_->addLines(lines, fileLineEnd, site));
+        if (lines.empty()) return;
+        // The next line does not fit: it goes the way of single writes.
+        write(lines.front(), site);
+        endLine(site);
+        lines = lines.subspan(1);
+    }
+}
+
+void BufferedStream::writeOut(Site site) {
+    const Outcome outcome = handOver(site);
+    if (outcome.fault != platform::FileFault::none)
+        raiseFileFault(outcome.fault, codes_ == Codes::disk, outcome.site);
+}
+
+void BufferedStream::closeHandle(Site site) {
+    const Outcome written = handOver(site);
+    const platform::FileFault closed = files_.close(handle_);
+    const bool disk = codes_ == Codes::disk;
+    if (written.fault != platform::FileFault::none) raiseFileFault(written.fault, disk, written.site);
+    if (closed != platform::FileFault::none) raiseFileFault(closed, disk, site);
+}
+
+}  // namespace flightplan
