@@ -18,6 +18,7 @@ enum class FileFault : std::uint8_t {
     ioFailure,         // the medium or device reported an I/O error
     deviceFailure,     // the device went away under the writer (a closed pipe)
     noDevice,
+    notReady,          // a drive without its medium
     outOfMemory,
     nameTooLong,
     unusableName,      // the system's charset for names has no form for it

@@ -1,7 +1,6 @@
 #include "platform/linux/alsa_tone.h"
 
 #include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -9,6 +8,8 @@
 #include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
+
+#include "platform/square_wave.h"
 
 namespace flightplan::platform {
 
@@ -67,21 +68,8 @@ const AlsaLibrary* loadAlsa() noexcept {
     return loaded;
 }
 
-constexpr unsigned sampleRate = 48000;
 constexpr unsigned latencyMicroseconds = 50000;
-constexpr double amplitude = 0.3 * 32767;
 constexpr unsigned long framesPerWrite = 480;
-
-std::vector<std::int16_t> squareWave(const Tone& tone) {
-    const auto frames = static_cast<std::size_t>(static_cast<std::uint64_t>(tone.length.count()) * sampleRate / 1'000'000);
-    const double cyclesPerFrame = tone.frequencyHz() / sampleRate;
-    std::vector<std::int16_t> samples(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double phase = std::fmod(static_cast<double>(i) * cyclesPerFrame, 1.0);
-        samples[i] = static_cast<std::int16_t>(phase < 0.5 ? amplitude : -amplitude);
-    }
-    return samples;
-}
 
 class AlsaTone final : public ToneOutput {
 public:
@@ -94,7 +82,7 @@ public:
         // Opened without blocking, so a busy device is a refusal, not a wait.
         if (alsa_.open(&pcm, device_, streamPlayback, openNonBlocking) < 0) return false;
         if (alsa_.nonblock(pcm, 0) < 0 ||
-            alsa_.setParams(pcm, formatS16LittleEndian, accessInterleaved, 1, sampleRate, 1, latencyMicroseconds) < 0) {
+            alsa_.setParams(pcm, formatS16LittleEndian, accessInterleaved, 1, squareWaveRate, 1, latencyMicroseconds) < 0) {
             alsa_.close(pcm);
             return false;
         }

@@ -16,7 +16,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/cp437.h"
 #include "platform/file_services.h"
 #include "platform/line_display.h"
 #include "platform/linux/charset.h"
@@ -25,6 +24,7 @@
 #include "platform/linux/key_reader.h"
 #include "platform/linux/terminal_type.h"
 #include "platform/presenter.h"
+#include "platform/screen_text.h"
 
 namespace flightplan::platform {
 
@@ -168,26 +168,6 @@ bool echoesOnDisplay(int displayFd) {
     termios modes{};
     return sameTerminal(STDIN_FILENO, displayFd) && ::tcgetattr(STDIN_FILENO, &modes) == 0 &&
            (modes.c_lflag & ECHO) != 0;
-}
-
-bool isBlank(Cell cell) { return cell.character == 0x20 || cell.character == 0x00; }
-
-// Rows 1 to the last one holding anything, trailing blanks removed, UTF-8.
-std::string screenText(const ScreenFrame& frame) {
-    std::vector<std::string> rows;
-    std::size_t used = 0;
-    for (int row = 0; row < frame.rows; ++row) {
-        const Cell* cells = frame.cells.data() + row * frame.columns;
-        int end = frame.columns;
-        while (end > 0 && isBlank(cells[end - 1])) --end;
-        std::string text;
-        for (int column = 0; column < end; ++column) appendGlyph(text, cells[column].character);
-        rows.push_back(std::move(text));
-        if (end > 0) used = rows.size();
-    }
-    std::string out;
-    for (std::size_t i = 0; i < used; ++i) out += rows[i] + '\n';
-    return out;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The "87" switch chooses the engine once at start-up.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdint>
+#include <thread>
 
+#include "support/environment_variable.h"
 #include "textio/number/extended.h"
 
 namespace flightplan {
@@ -11,13 +13,13 @@ namespace {
 class EngineChoice : public testing::Test {
 protected:
     void TearDown() override {
-        unsetenv("87");
+        support::unsetVariable("87");
         selectArithmeticEngine(ArithmeticEngine::hardware);
     }
 
     static ArithmeticEngine chosenWith(const char* value) {
-        if (value == nullptr) unsetenv("87");
-        else setenv("87", value, 1);
+        if (value == nullptr) support::unsetVariable("87");
+        else support::setVariable("87", value);
         chooseArithmeticEngine();
         return arithmeticEngine();
     }
@@ -51,6 +53,24 @@ TEST_F(EngineChoice, SelectingHardwareWhereThereIsNoneGivesSoftware) {
     selectArithmeticEngine(ArithmeticEngine::software);
     EXPECT_EQ(arithmeticEngine(), ArithmeticEngine::software);
 }
+
+#if defined(__i386__) || defined(__x86_64__)
+// Windows starts threads with the x87 precision at 53 bits: the engine must
+// set the 64 it needs itself wherever it is chosen.
+TEST_F(EngineChoice, HardwareSetsItsOwnPrecisionOnEveryThread) {
+    if (!hardwareEngineAvailable()) GTEST_SKIP() << "no hardware engine here";
+    Extended onHardware{}, inSoftware{};
+    std::thread([&] {
+        const std::uint16_t doublePrecision = 0x027F;
+        asm volatile("fldcw %0" : : "m"(doublePrecision));
+        selectArithmeticEngine(ArithmeticEngine::hardware);
+        onHardware = divide(extendedFromInteger(1), extendedFromInteger(3));
+        selectArithmeticEngine(ArithmeticEngine::software);
+        inSoftware = divide(extendedFromInteger(1), extendedFromInteger(3));
+    }).join();
+    EXPECT_TRUE(sameBits(onHardware, inSoftware));
+}
+#endif
 
 }  // namespace
 }  // namespace flightplan

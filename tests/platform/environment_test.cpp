@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/environment_variable.h"
+
 namespace flightplan::platform {
 namespace {
 
@@ -16,9 +18,9 @@ TEST(EnvironmentSwitch, FirstLetterDecides) {
 }
 
 TEST(EnvironmentSwitch, ReadsTheVariable) {
-    ::setenv("FLIGHTPLAN_TEST_SWITCH", "nope", 1);
+    support::setVariable("FLIGHTPLAN_TEST_SWITCH", "nope");
     EXPECT_EQ(environmentSwitch("FLIGHTPLAN_TEST_SWITCH"), Switch::no);
-    ::unsetenv("FLIGHTPLAN_TEST_SWITCH");
+    support::unsetVariable("FLIGHTPLAN_TEST_SWITCH");
     EXPECT_EQ(environmentSwitch("FLIGHTPLAN_TEST_SWITCH"), Switch::detect);
 }
 

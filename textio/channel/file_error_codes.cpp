@@ -28,6 +28,7 @@ constexpr std::array faultCodes{
     FaultCodes{FileFault::ioFailure, ErrorCode::mediaFailure, ErrorCode::deviceIoError},
     FaultCodes{FileFault::deviceFailure, ErrorCode::deviceIoError, ErrorCode::deviceIoError},
     FaultCodes{FileFault::noDevice, ErrorCode::deviceUnavailable, ErrorCode::deviceUnavailable},
+    FaultCodes{FileFault::notReady, ErrorCode::driveNotReady, ErrorCode::driveNotReady},
     FaultCodes{FileFault::outOfMemory, ErrorCode::outOfMemory, ErrorCode::outOfMemory},
     FaultCodes{FileFault::nameTooLong, ErrorCode::badFileName, ErrorCode::badFileName},
     FaultCodes{FileFault::locked, ErrorCode::writeProtected, ErrorCode::writeProtected},

@@ -10,13 +10,11 @@ namespace flightplan {
 namespace {
 
 // Per thread, so tools and tests can run both engines side by side; the
-// programs have one thread and choose once at start-up.
+// programs have one thread and choose once at start-up. Each thread starts on
+// the hardware engine only where it really has 64 significant bits (not, say,
+// under an emulator that keeps fewer).
 thread_local ArithmeticEngine current =
-    engine::nativeExtended ? ArithmeticEngine::hardware : ArithmeticEngine::software;
-
-// The main thread starts on the hardware engine only where it really has 64
-// significant bits (not, say, under an emulator that keeps fewer).
-const bool mainThreadEngineChecked = (selectArithmeticEngine(current), true);
+    engine::hardware::available() ? ArithmeticEngine::hardware : ArithmeticEngine::software;
 
 bool onHardware() { return current == ArithmeticEngine::hardware; }
 

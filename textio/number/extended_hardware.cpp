@@ -3,6 +3,7 @@
 // shows as an infinity in the result. Elsewhere this engine does not exist
 // and its operations are the software ones.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "textio/number/extended_engine.h"
@@ -32,8 +33,16 @@ Extended extended(long double x) {
     return v;
 }
 
-// The precision control may have been set to fewer than 64 bits; then the
-// processor's results would not be ours.
+// The control word after FINIT: 64-bit significands, round to nearest, every
+// exception masked. Not every system starts a thread with it (Windows sets
+// 53 bits), so each thread sets it before the engine is used there.
+void takeControl() {
+    const std::uint16_t controlWord = 0x037F;
+    asm volatile("fldcw %0" : : "m"(controlWord));
+}
+
+// The precision control may still keep fewer than 64 bits (an emulator);
+// then the processor's results would not be ours.
 bool fullPrecision() {
     volatile long double one = 1.0L;
     volatile long double step = 0x1p-63L;
@@ -43,6 +52,7 @@ bool fullPrecision() {
 }  // namespace
 
 bool available() {
+    takeControl();
     static const bool usable = fullPrecision();
     return usable;
 }

@@ -1,0 +1,32 @@
+#include "platform/screen_text.h"
+
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace flightplan::platform {
+
+namespace {
+
+bool isBlank(Cell cell) { return cell.character == 0x20 || cell.character == 0x00; }
+
+}  // namespace
+
+std::string screenText(const ScreenFrame& frame) {
+    std::vector<std::string> rows;
+    std::size_t used = 0;
+    for (int row = 0; row < frame.rows; ++row) {
+        const Cell* cells = frame.cells.data() + row * frame.columns;
+        int end = frame.columns;
+        while (end > 0 && isBlank(cells[end - 1])) --end;
+        std::string text;
+        for (int column = 0; column < end; ++column) appendGlyph(text, cells[column].character);
+        rows.push_back(std::move(text));
+        if (end > 0) used = rows.size();
+    }
+    std::string out;
+    for (std::size_t i = 0; i < used; ++i) out += rows[i] + '\n';
+    return out;
+}
+
+}  // namespace flightplan::platform

@@ -1,0 +1,159 @@
+#include "platform/windows/console_view.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/presenter.h"
+
+namespace flightplan::platform {
+
+namespace {
+
+int widthOf(const SMALL_RECT& window) { return window.Right - window.Left + 1; }
+int heightOf(const SMALL_RECT& window) { return window.Bottom - window.Top + 1; }
+
+std::wstring utf16(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int size = static_cast<int>(utf8.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+// Whether every character went out.
+bool writeConsole(HANDLE console, std::string_view utf8) {
+    const std::wstring wide = utf16(utf8);
+    std::size_t done = 0;
+    while (done < wide.size()) {
+        DWORD written = 0;
+        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
+        if (!WriteConsoleW(console, wide.data() + done, size, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return true;
+}
+
+// The presenter's output, as on a terminal.
+class SequenceView final : public ConsoleView {
+public:
+    explicit SequenceView(HANDLE console)
+        : console_(console), window_(consoleWindow(console)), presenter_(widthOf(window_), heightOf(window_)) {}
+
+    void show(const ScreenFrame& frame) override { send(presenter_.update(frame)); }
+    void handBack(const ScreenFrame& frame) override {
+        std::string bytes = presenter_.update(frame);  // before handBack, which starts from it
+        bytes += presenter_.handBack();
+        send(bytes);
+    }
+    void resize(const ScreenFrame*) override {
+        window_ = consoleWindow(console_);
+        presenter_.resize(widthOf(window_), heightOf(window_));
+        send(presenter_.repaint());
+    }
+    int columns() const noexcept override { return widthOf(window_); }
+
+private:
+    void send(std::string_view bytes) {
+        // What the console did not take it does not show: draw it all anew next time.
+        if (!bytes.empty() && !writeConsole(console_, bytes)) presenter_.resize(widthOf(window_), heightOf(window_));
+    }
+
+    HANDLE console_;
+    SMALL_RECT window_;
+    Presenter presenter_;
+};
+
+// The whole frame into the window's top rows at each change; the console
+// itself brings its display up to date.
+class CellView final : public ConsoleView {
+public:
+    explicit CellView(HANDLE console) : console_(console), window_(consoleWindow(console)) {
+        if (!GetConsoleCursorInfo(console_, &savedCursor_)) savedCursor_ = CONSOLE_CURSOR_INFO{25, TRUE};
+    }
+
+    void show(const ScreenFrame& frame) override {
+        draw(frame);
+        placeCursor(frame, frame.cursorVisible);
+    }
+    void handBack(const ScreenFrame& frame) override {
+        draw(frame);
+        placeCursor(frame, true);
+    }
+    void resize(const ScreenFrame* last) override {
+        window_ = consoleWindow(console_);
+        if (last != nullptr) show(*last);
+    }
+    int columns() const noexcept override { return widthOf(window_); }
+
+private:
+    void draw(const ScreenFrame& frame) {
+        const int columns = std::min(frame.columns, widthOf(window_));
+        const int rows = std::min(frame.rows, heightOf(window_));
+        if (columns <= 0 || rows <= 0) return;
+        cells_.resize(static_cast<std::size_t>(columns * rows));
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const Cell cell = frame.cells[static_cast<std::size_t>(row * frame.columns + column)];
+                CHAR_INFO& out = cells_[static_cast<std::size_t>(row * columns + column)];
+                out.Char.UnicodeChar = static_cast<wchar_t>(cp437Glyphs[cell.character]);
+                out.Attributes = cell.attribute;  // the PC's and the console's attribute bits are the same
+            }
+        }
+        SMALL_RECT region{window_.Left, window_.Top, static_cast<SHORT>(window_.Left + columns - 1),
+                          static_cast<SHORT>(window_.Top + rows - 1)};
+        WriteConsoleOutputW(console_, cells_.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
+                            COORD{0, 0}, &region);
+    }
+
+    void placeCursor(const ScreenFrame& frame, bool visible) {
+        const int column = std::clamp(frame.cursorColumn, 1, std::max(1, widthOf(window_)));
+        const int row = std::clamp(frame.cursorRow, 1, std::max(1, heightOf(window_)));
+        SetConsoleCursorPosition(console_, COORD{static_cast<SHORT>(window_.Left + column - 1),
+                                                 static_cast<SHORT>(window_.Top + row - 1)});
+        CONSOLE_CURSOR_INFO cursor = savedCursor_;
+        cursor.bVisible = visible;
+        SetConsoleCursorInfo(console_, &cursor);
+    }
+
+    HANDLE console_;
+    SMALL_RECT window_;
+    CONSOLE_CURSOR_INFO savedCursor_{};
+    std::vector<CHAR_INFO> cells_;
+};
+
+}  // namespace
+
+SMALL_RECT consoleWindow(HANDLE console) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(console, &info) || widthOf(info.srWindow) <= 0 || heightOf(info.srWindow) <= 0)
+        return SMALL_RECT{0, 0, 79, 24};
+    return info.srWindow;
+}
+
+bool interpretsSequences(HANDLE console) {
+    CONSOLE_SCREEN_BUFFER_INFO before;
+    if (!GetConsoleScreenBufferInfo(console, &before)) return false;
+    const COORD probe{0, before.dwCursorPosition.Y};
+    CHAR_INFO saved[4];
+    SMALL_RECT region{0, probe.Y, 3, probe.Y};
+    const bool readBack = ReadConsoleOutputW(console, saved, COORD{4, 1}, COORD{0, 0}, &region);
+    SetConsoleCursorPosition(console, probe);
+    DWORD written = 0;
+    WriteConsoleW(console, L"\x1b[0m", 4, &written, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO after;
+    const bool interpreted = GetConsoleScreenBufferInfo(console, &after) && after.dwCursorPosition.X == probe.X &&
+                             after.dwCursorPosition.Y == probe.Y;
+    if (!interpreted && readBack) WriteConsoleOutputW(console, saved, COORD{4, 1}, COORD{0, 0}, &region);
+    SetConsoleCursorPosition(console, before.dwCursorPosition);
+    return interpreted;
+}
+
+std::unique_ptr<ConsoleView> makeConsoleView(HANDLE console, bool sequences) {
+    if (sequences) return std::make_unique<SequenceView>(console);
+    return std::make_unique<CellView>(console);
+}
+
+}  // namespace flightplan::platform

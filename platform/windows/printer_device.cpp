@@ -1,0 +1,117 @@
+#include "platform/printer_device.h"
+
+#include <string>
+
+#include <windows.h>
+
+#include "platform/signals.h"
+#include "platform/windows/system_handle.h"
+#include "platform/windows/termination.h"
+#include "platform/windows/tick_wait.h"
+
+namespace flightplan::platform {
+
+namespace {
+
+// A busy device, or a pipe with no room just now, is tried again.
+PrinterCallFault faultOf(DWORD error) noexcept {
+    switch (error) {
+    case ERROR_OUT_OF_PAPER: return PrinterCallFault::outOfPaper;
+    case ERROR_OPERATION_ABORTED: return PrinterCallFault::interrupted;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_BUSY:
+    case ERROR_PIPE_BUSY:
+    case ERROR_NOT_READY: return PrinterCallFault::notYet;
+    default: return PrinterCallFault::failed;
+    }
+}
+
+Handle openPrinter(const char* path, bool create, PrinterCallFault* fault) {
+    const HANDLE device = CreateFileW(widePath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (device == INVALID_HANDLE_VALUE) *fault = faultOf(GetLastError());
+    return handleOf(device);
+}
+
+std::int64_t writePrinter(Handle handle, const char* bytes, std::size_t size, PrinterCallFault* fault) {
+    DWORD written = 0;
+    if (!WriteFile(systemHandle(handle), bytes, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20)), &written,
+                   nullptr)) {
+        *fault = faultOf(GetLastError());
+        return -1;
+    }
+    return written;
+}
+
+// Windows' parallel ports answer no status query a program may make.
+std::optional<PrinterStatus> queryStatus(Handle) { return std::nullopt; }
+
+bool closePrinter(Handle handle) { return CloseHandle(systemHandle(handle)); }
+
+void tick() { waitOneTick(); }
+
+constexpr PrinterCalls systemCalls{openPrinter, writePrinter, queryStatus, closePrinter, tick};
+
+// The command interpreter named by COMSPEC, else cmd.exe.
+std::wstring commandLine(const std::string& command) {
+    const wchar_t* shell = _wgetenv(L"COMSPEC");
+    std::wstring line = L"\"";
+    line += shell != nullptr && *shell != L'\0' ? shell : L"cmd.exe";
+    line += L"\" /c ";
+    line += widePath(command.c_str());
+    return line;
+}
+
+}  // namespace
+
+std::string defaultPrinterPath(int printer) { return "\\\\.\\LPT" + std::to_string(printer); }
+
+const PrinterCalls& systemPrinterCalls() noexcept { return systemCalls; }
+
+// The pipe into the command does not wait when it is full, like the device.
+Handle startPrinterCommand(const std::string& command, Process& started) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE reader = nullptr;
+    HANDLE writer = nullptr;
+    if (!CreatePipe(&reader, &writer, &inherited, 0)) return Handle::none;
+    SetHandleInformation(writer, HANDLE_FLAG_INHERIT, 0);
+    const HANDLE discard = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                       OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = reader;
+    startup.hStdOutput = discard;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    std::wstring line = commandLine(command);
+    const bool ran = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                    &process);
+    CloseHandle(reader);
+    if (discard != INVALID_HANDLE_VALUE) CloseHandle(discard);
+    if (!ran) {
+        CloseHandle(writer);
+        return Handle::none;
+    }
+    CloseHandle(process.hThread);
+    DWORD noWait = PIPE_NOWAIT;
+    SetNamedPipeHandleState(writer, &noWait, nullptr, nullptr);
+    started = static_cast<Process>(reinterpret_cast<std::intptr_t>(process.hProcess));
+    return handleOf(writer);
+}
+
+PrinterFault waitForPrinterCommand(Process command) {
+    const HANDLE process = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(command));
+    const HANDLE waits[] = {process, terminationEvent()};
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+        CloseHandle(process);
+        throwIfInterrupted();
+        return PrinterFault::ioError;
+    }
+    DWORD status = 1;
+    GetExitCodeProcess(process, &status);
+    CloseHandle(process);
+    return status == 0 ? PrinterFault::none : PrinterFault::ioError;
+}
+
+}  // namespace flightplan::platform

@@ -1,0 +1,180 @@
+// The Windows edition under wine, against the Linux programs built from the
+// same sources: for the same answers, the same plan files, final screens,
+// error reports and exit codes, through pipes and in a terminal. Runs when
+// FLIGHTPLAN_WINDOWS_BIN_DIR names the folder of the .exe files (the Windows
+// pass of scripts/test sets it), and is skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+#include "support/program_run.h"
+#include "support/temp_folder.h"
+
+namespace flightplan {
+namespace {
+
+using support::TmuxSession;
+
+const std::string wine = FLIGHTPLAN_SOURCE_DIR "/scripts/wine";
+
+std::string windowsFolder() {
+    const char* folder = std::getenv("FLIGHTPLAN_WINDOWS_BIN_DIR");
+    return folder != nullptr ? folder : "";
+}
+
+#define REQUIRE_WINDOWS_EDITION()                                                   \
+    if (windowsFolder().empty()) GTEST_SKIP() << "FLIGHTPLAN_WINDOWS_BIN_DIR not set"
+
+std::string linuxProgram(const std::string& name) { return support::programFolder() + "/" + name; }
+std::string windowsProgram(const std::string& name) { return windowsFolder() + "/" + name + ".exe"; }
+
+struct RunResult {
+    std::string out;
+    int status = -1;
+    std::string file;  // what the run wrote into its output file, if any
+};
+
+// Where a run writes besides standard output: a file in its folder, made
+// empty beforehand when `existing`, and the run's environment settings.
+struct Output {
+    std::string name = "plan.txt";
+    bool existing = false;
+    support::Environment environment;
+};
+
+// One run with the answers on standard input, in a folder of its own.
+RunResult run(std::vector<std::string> argv, const std::string& answers, const Output& output) {
+    support::TempFolder folder;
+    if (output.existing) support::writeFile(folder.file(output.name), "");
+    support::Invocation invocation;
+    invocation.argv = std::move(argv);
+    invocation.input = answers;
+    invocation.environment = output.environment;
+    invocation.workingDirectory = folder.path().string();
+    const support::Outcome outcome = support::runProgram(invocation);
+    RunResult result{outcome.out, outcome.status, ""};
+    if (std::filesystem::exists(folder.file(output.name))) result.file = support::contentsOf(folder.file(output.name));
+    return result;
+}
+
+void expectSameRuns(const std::string& program, const std::string& answers, const Output& onLinuxOutput = {},
+                    const Output& onWindowsOutput = {}, const std::vector<std::string>& arguments = {}) {
+    std::vector<std::string> linuxRun{linuxProgram(program)};
+    std::vector<std::string> windowsRun{wine, windowsProgram(program)};
+    linuxRun.insert(linuxRun.end(), arguments.begin(), arguments.end());
+    windowsRun.insert(windowsRun.end(), arguments.begin(), arguments.end());
+    const RunResult onLinux = run(linuxRun, answers, onLinuxOutput);
+    const RunResult onWindows = run(windowsRun, answers, onWindowsOutput);
+    const std::string what = program + " answering " + answers;
+    EXPECT_EQ(onWindows.out, onLinux.out) << what;
+    EXPECT_EQ(onWindows.status, onLinux.status) << what;
+    EXPECT_EQ(onWindows.file, onLinux.file) << what;
+}
+
+TEST(WindowsEdition, ThroughPipesAsOnLinux) {
+    REQUIRE_WINDOWS_EDITION();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"flightplan-screen", "1234\n5\n"},
+        {"flightplan-screen", "-32768\n68\n"},
+        {"flightplan-screen", "40000\n-1\n3\n"},         // out of range: asked again
+        {"flightplan-screen", "12abc, 9\r\n2.5e0\r\n"},  // CR LF lines, a field with letters
+        {"flightplan-screen", ""},                       // no input: every answer is Enter
+        {"flightplan-file", "plan.txt\n1234\n12\n"},
+        {"flightplan-file", "\"plan.txt\"\n7\n0\n"},
+        {"flightplan-file", "CONS:\n99\n4\n"},
+        {"flightplan-file", "nodir/plan.txt\n"},  // a missing folder: 76
+        {"flightplan-file", ".\n"},               // a folder: 75
+        {"flightplan-file", "\n"},
+    };
+    for (const auto& [program, answers] : cases) expectSameRuns(program, answers);
+    for (const char* argument : {"--help", "--version", "--bad"})
+        expectSameRuns("flightplan-file", "", {}, {}, {argument});
+}
+
+// Printers and serial ports bound to files and commands: what wine can show
+// of them.
+TEST(WindowsEdition, DevicesAsOnLinux) {
+    REQUIRE_WINDOWS_EDITION();
+    const std::string answers = "1234\n9\n";
+    const Output printerFile{"printed.txt", false, {{"FLIGHTPLAN_LPT2", "printed.txt"}}};
+    expectSameRuns("flightplan-file", "LPT2:\n" + answers, printerFile, printerFile);
+    // The command's own output is discarded: it writes the file itself.
+    expectSameRuns("flightplan-file", "LPT1:\n" + answers, {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|cat > printed.txt"}}},
+                   {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|more > printed.txt"}}});
+    const Output serialFile{"sent.txt", true, {{"FLIGHTPLAN_COM2", "sent.txt"}}};
+    expectSameRuns("flightplan-file", "\"COM2:9600,N,8,1\"\n" + answers, serialFile, serialFile);
+    const Output missingPort{"sent.txt", false, {{"FLIGHTPLAN_COM2", "sent.txt"}}};
+    expectSameRuns("flightplan-file", "COM2:\n" + answers, missingPort, missingPort);
+}
+
+// Whether the screen shows the input's question mark for the nth time.
+auto asked(int times) {
+    return [times](const std::vector<std::string>& rows) {
+        return std::count_if(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind("?", 0) == 0; }) >=
+               times;
+    };
+}
+
+// The final screen of an interactive run in an 80 x 25 terminal, and its status.
+struct TerminalRun {
+    std::vector<std::string> screen;
+    std::optional<int> status;
+};
+
+TerminalRun typeInTerminal(const std::string& command, int width) {
+    TmuxSession session(width, 25, command);
+    EXPECT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
+    session.type("99");
+    session.press("Escape");  // erases the line
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // a lone Esc, not Alt with the next key
+    session.type("12x");
+    session.press("Left");  // Left arrow erases like Backspace
+    session.type("34");
+    session.press("Enter");
+    EXPECT_TRUE(session.waitFor(asked(2))) << session.dump();
+    session.type("6");
+    session.press("BSpace");
+    session.type("7");
+    session.press("Enter");
+    EXPECT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+    return {session.screen(), session.exitStatus()};
+}
+
+TEST(WindowsEdition, InATerminalAsOnLinux) {
+    REQUIRE_WINDOWS_EDITION();
+    for (const int width : {80, 60}) {  // 60: the 40-column console
+        const TerminalRun onLinux = typeInTerminal(support::shellQuote(linuxProgram("flightplan-screen")), width);
+        const TerminalRun onWindows = typeInTerminal(
+            support::shellQuote(wine) + " " + support::shellQuote(windowsProgram("flightplan-screen")), width);
+        EXPECT_EQ(onWindows.screen, onLinux.screen) << "width " << width;
+        EXPECT_EQ(onWindows.status, std::optional<int>(0));
+        EXPECT_EQ(onLinux.status, std::optional<int>(0));
+    }
+}
+
+// Ctrl+C ends the run its own way: the console handed back, the status
+// Windows gives an interrupted process (0xC000013A, of which a shell sees the
+// low byte).
+TEST(WindowsEdition, CtrlCEndsTheRun) {
+    REQUIRE_WINDOWS_EDITION();
+    TmuxSession session(80, 25,
+                        support::shellQuote(wine) + " " + support::shellQuote(windowsProgram("flightplan-screen")));
+    ASSERT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
+    session.type("12");
+    ASSERT_TRUE(session.waitForText("? 12")) << session.dump();
+    session.press("C-c");
+    ASSERT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+    EXPECT_EQ(session.exitStatus(), std::optional<int>(0x3A));
+    EXPECT_EQ(session.screen()[3], "? 12");
+}
+
+}  // namespace
+}  // namespace flightplan
