@@ -6,6 +6,7 @@
 #include "platform/file_services.h"
 #include "platform/windows/file_errors.h"
 #include "platform/windows/system_handle.h"
+#include "platform/windows/tick_wait.h"
 
 namespace flightplan::platform {
 
@@ -55,7 +56,20 @@ FileFault typeOfFile(Handle handle, FileType* type) {
 
 FileFault closeFile(Handle handle) { return CloseHandle(systemHandle(handle)) ? FileFault::none : lastFault(); }
 
-constexpr FileCalls realCalls{openFile, writeFile, emptyFile, typeOfFile, closeFile};
+// The whole file, for as long as the handle is open; a lock another open
+// holds is a sharing or lock violation.
+FileFault lockFile(Handle handle) {
+    OVERLAPPED whole{};
+    if (LockFileEx(systemHandle(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                   &whole))
+        return FileFault::none;
+    const DWORD error = GetLastError();
+    return error == ERROR_LOCK_VIOLATION ? FileFault::locked : faultFromSystemError(error);
+}
+
+void waitTick(Handle) { waitOneTick(); }
+
+constexpr FileCalls realCalls{openFile, writeFile, emptyFile, typeOfFile, closeFile, lockFile, waitTick};
 
 }  // namespace
 

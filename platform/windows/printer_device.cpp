@@ -100,16 +100,12 @@ Handle startPrinterCommand(const std::string& command, Process& started) {
     return handleOf(writer);
 }
 
-PrinterFault waitForPrinterCommand(Process command) {
+std::optional<PrinterFault> printerCommandExit(Process command) {
     const HANDLE process = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(command));
-    const HANDLE waits[] = {process, terminationEvent()};
-    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
-        CloseHandle(process);
-        throwIfInterrupted();
-        return PrinterFault::ioError;
-    }
+    const DWORD waited = WaitForSingleObject(process, 0);
+    if (waited == WAIT_TIMEOUT) return std::nullopt;
     DWORD status = 1;
-    GetExitCodeProcess(process, &status);
+    if (waited != WAIT_OBJECT_0 || !GetExitCodeProcess(process, &status)) status = 1;
     CloseHandle(process);
     return status == 0 ? PrinterFault::none : PrinterFault::ioError;
 }

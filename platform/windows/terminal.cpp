@@ -10,10 +10,12 @@
 #include <io.h>
 #include <windows.h>
 
+#include "platform/file_errors.h"
 #include "platform/screen_text.h"
 #include "platform/signals.h"
 #include "platform/windows/console_keys.h"
 #include "platform/windows/console_view.h"
+#include "platform/windows/file_errors.h"
 #include "platform/windows/stream_keys.h"
 #include "platform/windows/termination.h"
 
@@ -35,14 +37,19 @@ bool isConsole(HANDLE handle) {
 }
 
 // Bytes exactly as they are: standard output is never in text mode here.
-void writeBytes(HANDLE handle, std::string_view bytes) {
+// Whether every byte went out.
+bool writeBytes(HANDLE handle, std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD written = 0;
         if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0)
-            return;
+            return false;
         bytes.remove_prefix(written);
     }
+    return true;
 }
+
+// Set when standard output carries the plan: then no final screen goes there.
+bool standardOutputReserved = false;
 
 // Virtual-terminal output, with a line feed that only moves down, as on a
 // terminal; the rest of the console's output modes stay.
@@ -102,6 +109,7 @@ struct Terminal::State {
     ScreenFrame last;
     bool seenFrame = false;
     bool finished = false;
+    std::string outputFailure;
 
     void repaintIfAsked() {
         if (!repaint || view == nullptr) return;
@@ -118,7 +126,17 @@ struct Terminal::State {
     void takeDisplay();
     void takeKeys();
     void end(const ScreenFrame* frame);
+    void writeFinalScreen(const ScreenFrame& frame);
 };
+
+void Terminal::State::writeFinalScreen(const ScreenFrame& frame) {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+        outputFailure = faultText(FileFault::other);
+        return;
+    }
+    if (!writeBytes(out, screenText(frame))) outputFailure = faultText(faultFromSystemError(GetLastError()));
+}
 
 void Terminal::State::takeDisplay() {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -168,7 +186,7 @@ void Terminal::State::end(const ScreenFrame* frame) {
     if (savedDisplayModes) SetConsoleMode(display, *savedDisplayModes);
     savedKeyModes.reset();
     savedDisplayModes.reset();
-    if (frame && !stdoutIsDisplay) writeBytes(GetStdHandle(STD_OUTPUT_HANDLE), screenText(*frame));
+    if (frame && !stdoutIsDisplay && !standardOutputReserved) writeFinalScreen(*frame);
     view.reset();
     if (ownsDisplay) CloseHandle(display);
     display = nullptr;
@@ -195,6 +213,15 @@ Terminal::~Terminal() {
 }
 
 int Terminal::consoleColumns() const noexcept { return state_->consoleColumns; }
+
+// Standard error on a console is seen with the console's screen.
+bool Terminal::showsStandardError() const noexcept {
+    return state_->display != nullptr && isConsole(GetStdHandle(STD_ERROR_HANDLE));
+}
+
+const std::string& Terminal::outputFailure() const noexcept { return state_->outputFailure; }
+
+void reserveStandardOutput() noexcept { standardOutputReserved = true; }
 
 bool Terminal::hasDisplay() const noexcept { return state_->display != nullptr; }
 
