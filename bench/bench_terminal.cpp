@@ -61,8 +61,8 @@ double timeInTerminal(const std::string& folder, const std::string& command, std
     const std::string done = folder + "/done";
     const std::string recorded = folder + "/bytes";
     fs::remove(done);
-    run({"tmux", "-u", "-S", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
-         "/bin/sh", "-c", "read go < " + quote(folder + "/go") + "; " + command + "; : > " + quote(done) + "; sleep 60"});
+    run({"tmux", "-u", "-S", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "/bin/sh", "-c",
+         "read go < " + quote(folder + "/go") + "; " + command + "; : > " + quote(done) + "; sleep 60"});
     run({"tmux", "-S", socket, "set", "-g", "status", "off"});
     run({"tmux", "-S", socket, "pipe-pane", "-o", "cat > " + quote(recorded)});
     const auto start = std::chrono::steady_clock::now();

@@ -25,8 +25,7 @@ float PlanGenerator::askGenerationCode(TextConsole& console, LineInput& input) {
         values_.generationCode = readNumber(input);
         checkPendingError();
         // The stored single itself is tested: 12.5 is in range, 32767.5 is not.
-        if (!(values_.generationCode > 32767.0f || values_.generationCode < -32768.0f))
-            return values_.generationCode;
+        if (!(values_.generationCode > 32767.0f || values_.generationCode < -32768.0f)) return values_.generationCode;
         console.writeText(texts::codeOutOfRange);
         console.endLine();
     }

@@ -43,14 +43,14 @@ struct ErrnoName {
 };
 
 constexpr ErrnoName errnoNames[] = {
-    {"EPERM", EPERM},       {"ENOENT", ENOENT},     {"EINTR", EINTR},       {"EIO", EIO},
-    {"ENXIO", ENXIO},       {"EBADF", EBADF},       {"EAGAIN", EAGAIN},     {"ENOMEM", ENOMEM},
-    {"EACCES", EACCES},     {"EBUSY", EBUSY},       {"EEXIST", EEXIST},     {"ENODEV", ENODEV},
-    {"ENOTDIR", ENOTDIR},   {"EISDIR", EISDIR},     {"EINVAL", EINVAL},     {"ENFILE", ENFILE},
-    {"EMFILE", EMFILE},     {"ENOTTY", ENOTTY},     {"ETXTBSY", ETXTBSY},   {"EFBIG", EFBIG},
-    {"ENOSPC", ENOSPC},     {"EROFS", EROFS},       {"EPIPE", EPIPE},       {"ENAMETOOLONG", ENAMETOOLONG},
-    {"ELOOP", ELOOP},       {"EOVERFLOW", EOVERFLOW}, {"EDQUOT", EDQUOT},   {"ENOLCK", ENOLCK},
-    {"ESTALE", ESTALE},     {"ETIMEDOUT", ETIMEDOUT},
+    {"EPERM", EPERM},     {"ENOENT", ENOENT},       {"EINTR", EINTR},     {"EIO", EIO},
+    {"ENXIO", ENXIO},     {"EBADF", EBADF},         {"EAGAIN", EAGAIN},   {"ENOMEM", ENOMEM},
+    {"EACCES", EACCES},   {"EBUSY", EBUSY},         {"EEXIST", EEXIST},   {"ENODEV", ENODEV},
+    {"ENOTDIR", ENOTDIR}, {"EISDIR", EISDIR},       {"EINVAL", EINVAL},   {"ENFILE", ENFILE},
+    {"EMFILE", EMFILE},   {"ENOTTY", ENOTTY},       {"ETXTBSY", ETXTBSY}, {"EFBIG", EFBIG},
+    {"ENOSPC", ENOSPC},   {"EROFS", EROFS},         {"EPIPE", EPIPE},     {"ENAMETOOLONG", ENAMETOOLONG},
+    {"ELOOP", ELOOP},     {"EOVERFLOW", EOVERFLOW}, {"EDQUOT", EDQUOT},   {"ENOLCK", ENOLCK},
+    {"ESTALE", ESTALE},   {"ETIMEDOUT", ETIMEDOUT},
 };
 
 enum class Call { none, open, create, ftruncate, write, close, fstat, ioctl, tcgetattr, tcsetattr };
@@ -59,9 +59,9 @@ constexpr struct {
     const char* name;
     Call call;
 } callNames[] = {
-    {"open", Call::open},       {"create", Call::create},       {"ftruncate", Call::ftruncate},
-    {"write", Call::write},     {"close", Call::close},         {"fstat", Call::fstat},
-    {"ioctl", Call::ioctl},     {"tcgetattr", Call::tcgetattr}, {"tcsetattr", Call::tcsetattr},
+    {"open", Call::open},   {"create", Call::create},       {"ftruncate", Call::ftruncate},
+    {"write", Call::write}, {"close", Call::close},         {"fstat", Call::fstat},
+    {"ioctl", Call::ioctl}, {"tcgetattr", Call::tcgetattr}, {"tcsetattr", Call::tcsetattr},
 };
 
 struct Config {
@@ -132,8 +132,7 @@ void logFault(const char* what, long nth, int error) {
     int fd = realOpen(config.log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return;
     char line[160];
-    int n = std::snprintf(line, sizeof line, "fault %s %ld %d %llu\n", what, nth, error,
-                          bytesTaken.load());
+    int n = std::snprintf(line, sizeof line, "fault %s %ld %d %llu\n", what, nth, error, bytesTaken.load());
     if (n > 0) (void)realWrite(fd, line, static_cast<size_t>(n));
     realClose(fd);
 }

@@ -8,24 +8,24 @@ namespace flightplan::platform {
 
 enum class FileFault : std::uint8_t {
     none,
-    fileNotFound,      // the name does not exist (an open of an existing file)
-    pathNotFound,      // a directory on the way is missing or is no directory
+    fileNotFound,  // the name does not exist (an open of an existing file)
+    pathNotFound,  // a directory on the way is missing or is no directory
     accessDenied,
-    writeProtected,    // a read-only file system
-    busy,              // in use by something that forbids writing
+    writeProtected,  // a read-only file system
+    busy,            // in use by something that forbids writing
     tooManyOpenFiles,
-    noSpace,           // disk full, quota exhausted, file size limit reached
-    ioFailure,         // the medium or device reported an I/O error
-    deviceFailure,     // the device went away under the writer (a closed pipe)
+    noSpace,        // disk full, quota exhausted, file size limit reached
+    ioFailure,      // the medium or device reported an I/O error
+    deviceFailure,  // the device went away under the writer (a closed pipe)
     noDevice,
-    notReady,          // a drive without its medium
+    notReady,  // a drive without its medium
     outOfMemory,
     nameTooLong,
-    unusableName,      // the system's charset for names has no form for it
-    interrupted,       // a signal came during the call
-    wouldBlock,        // takes nothing for now (no room, or a FIFO without a reader yet)
-    locked,            // another writer holds the file
-    timedOut,          // took nothing, or found no reader, for the device time-out
+    unusableName,  // the system's charset for names has no form for it
+    interrupted,   // a signal came during the call
+    wouldBlock,    // takes nothing for now (no room, or a FIFO without a reader yet)
+    locked,        // another writer holds the file
+    timedOut,      // took nothing, or found no reader, for the device time-out
     other,
 };
 

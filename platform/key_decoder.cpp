@@ -156,8 +156,8 @@ void KeyDecoder::endUtf8() {
     char32_t character = utf8Bytes_[0] & (0x7F >> utf8Length_);
     for (int i = 1; i < utf8Length_; ++i) character = (character << 6) | (utf8Bytes_[i] & 0x3F);
     constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    const bool valid = character >= smallest[utf8Length_] && character <= 0x10FFFF &&
-                       !(character >= 0xD800 && character <= 0xDFFF);
+    const bool valid =
+        character >= smallest[utf8Length_] && character <= 0x10FFFF && !(character >= 0xD800 && character <= 0xDFFF);
     if (!valid) {
         state_ = State::utf8;
         abandonUtf8();

@@ -32,8 +32,8 @@ std::string defaultPrinterPath(int printer);
 enum class PrinterFault : std::uint8_t {
     none,
     outOfPaper,
-    ioError,   // the device reported an error, a write failed, the command failed
-    timeout,   // no answer in time, or the device or command could not be opened
+    ioError,  // the device reported an error, a write failed, the command failed
+    timeout,  // no answer in time, or the device or command could not be opened
 };
 
 // What a parallel printer's status says, checked in the order out of paper,
@@ -50,7 +50,7 @@ inline constexpr unsigned printerTimeoutTicks = deviceTimeoutTicks;
 // What one raw printer call met.
 enum class PrinterCallFault : std::uint8_t {
     none,
-    notYet,       // busy, no reader yet, or no room just now: worth trying again
+    notYet,  // busy, no reader yet, or no room just now: worth trying again
     outOfPaper,
     interrupted,  // a signal came during the call
     failed,

@@ -28,8 +28,8 @@ struct LineSettings {
     Parity parity = Parity::even;
     std::uint8_t dataBits = 7;
     std::uint8_t stopBits = 2;
-    bool checkParity = false;    // parity checking of received bytes
-    bool hangUpOnClose = true;   // the device drops DTR when it is closed
+    bool checkParity = false;   // parity checking of received bytes
+    bool hangUpOnClose = true;  // the device drops DTR when it is closed
     // The device itself holds each byte back while CTS is off, so bytes
     // already queued honour the handshake too.
     bool ctsFlowControl = true;

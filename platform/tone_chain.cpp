@@ -16,8 +16,7 @@ public:
 
 class FirstThatPlays final : public ToneOutput {
 public:
-    explicit FirstThatPlays(std::vector<std::unique_ptr<ToneOutput>> outputs) noexcept
-        : outputs_(std::move(outputs)) {}
+    explicit FirstThatPlays(std::vector<std::unique_ptr<ToneOutput>> outputs) noexcept : outputs_(std::move(outputs)) {}
 
     bool play(const Tone& tone) override {
         for (auto& output : outputs_) {

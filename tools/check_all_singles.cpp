@@ -68,8 +68,10 @@ void checkEngines(std::uint32_t bits) {
     selectArithmeticEngine(ArithmeticEngine::software);
     const std::string software = textOf(value);
     const bool finite = (bits & 0x7F800000u) != 0x7F800000u;
-    if (hardware != software) report(bits, "hardware \"" + hardware + "\" software \"" + software + "\"");
-    else if (finite ? !validShape(hardware) : hardware != "error 6") report(bits, "text \"" + hardware + "\"");
+    if (hardware != software)
+        report(bits, "hardware \"" + hardware + "\" software \"" + software + "\"");
+    else if (finite ? !validShape(hardware) : hardware != "error 6")
+        report(bits, "text \"" + hardware + "\"");
 }
 
 void checkExact(std::uint32_t bits) {
@@ -104,10 +106,14 @@ Options parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--exact") options.exact = true;
-        else if (arg == "--threads" && hasValue) options.threads = static_cast<unsigned>(std::atoi(argv[++i]));
-        else if (arg == "--from" && hasValue) options.from = std::strtoull(argv[++i], nullptr, 16);
-        else if (arg == "--to" && hasValue) options.to = std::strtoull(argv[++i], nullptr, 16);
+        if (arg == "--exact")
+            options.exact = true;
+        else if (arg == "--threads" && hasValue)
+            options.threads = static_cast<unsigned>(std::atoi(argv[++i]));
+        else if (arg == "--from" && hasValue)
+            options.from = std::strtoull(argv[++i], nullptr, 16);
+        else if (arg == "--to" && hasValue)
+            options.to = std::strtoull(argv[++i], nullptr, 16);
         else {
             std::fprintf(stderr, "usage: check-all-singles [--threads N] [--exact] [--from HEX] [--to HEX]\n");
             std::exit(2);
@@ -136,7 +142,8 @@ int main(int argc, char** argv) {
         for (int tick = 1; checked.load() < total; ++tick) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (tick % 300 == 0) {
-                std::fprintf(stderr, "%5.1f%%\n", 100.0 * static_cast<double>(checked.load()) / static_cast<double>(total));
+                std::fprintf(stderr, "%5.1f%%\n",
+                             100.0 * static_cast<double>(checked.load()) / static_cast<double>(total));
             }
         }
     });

@@ -97,7 +97,7 @@ bool referenceSingle(std::string_view used, float* value) {
         std::size_t digit = e + 1;
         if (digit < text.size() && (text[digit] == '+' || text[digit] == '-')) ++digit;
         if (text.size() - digit > 3) return false;  // exponents beyond 999 have their own rules
-        if (digit == text.size()) text.erase(e);     // a letter without digits means 0
+        if (digit == text.size()) text.erase(e);    // a letter without digits means 0
     }
     errno = 0;
     const double wide = std::strtod(text.c_str(), nullptr);
@@ -166,12 +166,12 @@ void checkNumber(const std::uint8_t* data, std::size_t size) {
     if (o.pendingAfterParse == ErrorCode::none && referenceSingle(typed.substr(0, o.used), &reference) &&
         !std::isnan(reference)) {
         if (std::isinf(reference)) {
-            require(o.pendingAfterStore == ErrorCode::overflow, "a number too large for a single stored without error 6");
+            require(o.pendingAfterStore == ErrorCode::overflow,
+                    "a number too large for a single stored without error 6");
             return;
         }
         require(o.pendingAfterStore == ErrorCode::none, "overflow for a number inside the single range");
-        const bool near = bitsOf(o.stored) == bitsOf(reference) ||
-                          std::nextafter(reference, INFINITY) == o.stored ||
+        const bool near = bitsOf(o.stored) == bitsOf(reference) || std::nextafter(reference, INFINITY) == o.stored ||
                           std::nextafter(reference, -INFINITY) == o.stored;
         require(near, "stored single more than one step from the correctly rounded one");
     }

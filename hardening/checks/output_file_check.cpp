@@ -20,7 +20,7 @@ using platform::FileFault;
 using platform::Handle;
 
 constexpr Handle consoleHandle{1000};
-constexpr int errors[] = {ENOSPC, EDQUOT, EFBIG, EIO,    EPIPE,  EACCES, EPERM,  EROFS,        EINTR,  EAGAIN,
+constexpr int errors[] = {ENOSPC, EDQUOT, EFBIG,  EIO,   EPIPE,  EACCES, EPERM,   EROFS,        EINTR,  EAGAIN,
                           ENOMEM, EBADF,  EINVAL, ENXIO, ENOENT, EISDIR, ENOTDIR, ENAMETOOLONG, EMFILE, EBUSY};
 
 // A file system in memory whose every call may fail, as the input decides.
@@ -133,9 +133,21 @@ bool namesRealDevice(std::string_view name) {
 }
 
 std::string chooseName(ByteStream& in) {
-    static const std::string names[] = {"plan.txt", "PLAN.TXT", "b", "NULL:", "null:extra", "SCRN:", "CONS:",
-                                        "KYBD:", "", "a*b", "what?", std::string(300, 'n'), std::string("a\0b", 3),
-                                        "LPT1", "dir/plan.txt"};
+    static const std::string names[] = {"plan.txt",
+                                        "PLAN.TXT",
+                                        "b",
+                                        "NULL:",
+                                        "null:extra",
+                                        "SCRN:",
+                                        "CONS:",
+                                        "KYBD:",
+                                        "",
+                                        "a*b",
+                                        "what?",
+                                        std::string(300, 'n'),
+                                        std::string("a\0b", 3),
+                                        "LPT1",
+                                        "dir/plan.txt"};
     const int choice = in.below(static_cast<int>(std::size(names)) + 1);
     if (choice < static_cast<int>(std::size(names))) return names[choice];
     return std::string(in.bytes(static_cast<std::size_t>(in.below(40))));
@@ -169,9 +181,12 @@ void checkOutputFile(const std::uint8_t* data, std::size_t size) {
         const auto add = [&](FileNumber number, std::string_view bytes) {
             const auto found = channels.find(number);
             if (found == channels.end()) return;
-            if (found->second.screen) meantScreen += bytes;
-            else if (found->second.console) meantConsole += bytes;
-            else if (!found->second.discard) meant[found->second.path] += bytes;
+            if (found->second.screen)
+                meantScreen += bytes;
+            else if (found->second.console)
+                meantConsole += bytes;
+            else if (!found->second.discard)
+                meant[found->second.path] += bytes;
         };
         for (int step = 0; step < 200 && !in.empty() && !raised; ++step) {
             const int op = in.below(9);
@@ -195,19 +210,26 @@ void checkOutputFile(const std::uint8_t* data, std::size_t size) {
                     try {
                         files.openForOutput(name, number, 128);
                     } catch (const RunTimeError& error) {
-                        if (badName) require(error.code == 64, "a bad name not refused with 64");
-                        else if (wasOpen) require(error.code == 55, "an open number not refused with 55");
-                        else if (upper(typed.substr(0, 5)) == "KYBD:") require(error.code == 54, "KYBD: not 54");
+                        if (badName)
+                            require(error.code == 64, "a bad name not refused with 64");
+                        else if (wasOpen)
+                            require(error.code == 55, "an open number not refused with 55");
+                        else if (upper(typed.substr(0, 5)) == "KYBD:")
+                            require(error.code == 54, "KYBD: not 54");
                         if (badName || wasOpen) require(fake.calls == callsBefore, "a refused name reached the system");
                         throw;
                     }
                     require(!badName && !wasOpen, "a bad name or an open number was accepted");
                     const std::string head = upper(typed.substr(0, 5));
                     Intended intended;
-                    if (head == "SCRN:") intended.screen = true;
-                    else if (head == "CONS:") intended.console = true;
-                    else if (head == "NULL:") intended.discard = true;
-                    else intended.path = path;
+                    if (head == "SCRN:")
+                        intended.screen = true;
+                    else if (head == "CONS:")
+                        intended.console = true;
+                    else if (head == "NULL:")
+                        intended.discard = true;
+                    else
+                        intended.path = path;
                     if (intended.screen || intended.console || intended.discard)
                         require(fake.calls == callsBefore, "a device name reached the file system");
                     else {
@@ -252,7 +274,8 @@ void checkOutputFile(const std::uint8_t* data, std::size_t size) {
                 }
                 case 6: {
                     // More than a buffer at once.
-                    const std::string text(70000 + static_cast<std::size_t>(in.byte()) * 7, static_cast<char>('A' + step % 26));
+                    const std::string text(70000 + static_cast<std::size_t>(in.byte()) * 7,
+                                           static_cast<char>('A' + step % 26));
                     add(number, text);
                     files.writeText(number, text);
                     break;
@@ -291,8 +314,9 @@ void checkOutputFile(const std::uint8_t* data, std::size_t size) {
         if (file == fake.files.end()) continue;
         const std::string& kept = file->second.bytes;
         if (kept.size() > bytes.size() || bytes.compare(0, kept.size(), kept) != 0)
-            throw InvariantBroken("file " + path + ": " + std::to_string(kept.size()) + " bytes, not the start of the " +
-                                  std::to_string(bytes.size()) + " written to it: \"" + kept.substr(0, 60) + "\"");
+            throw InvariantBroken("file " + path + ": " + std::to_string(kept.size()) +
+                                  " bytes, not the start of the " + std::to_string(bytes.size()) +
+                                  " written to it: \"" + kept.substr(0, 60) + "\"");
         if (mustBeWhole.count(path) && !raised && kept != bytes)
             throw InvariantBroken("file " + path + ": bytes lost without an error");
     }

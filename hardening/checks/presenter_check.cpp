@@ -18,7 +18,9 @@ constexpr char32_t stale = U'#';  // what a terminal holds before anything is dr
     throw InvariantBroken("frame " + std::to_string(step) + ": " + what);
 }
 
-bool plainText(char32_t c) { return c == U' ' || c == U'.' || (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool plainText(char32_t c) {
+    return c == U' ' || c == U'.' || (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
 
 // A terminal narrower than the console's 40 columns shows plain words in
 // place of the console, cursor hidden.
@@ -40,9 +42,8 @@ bool showsFrame(const TerminalModel& terminal, const platform::ScreenFrame& fram
         for (int column = 1; column <= terminal.columns(); ++column) {
             char32_t wanted = U' ';
             if (consoleRow <= frame.rows && column <= columns)
-                wanted = platform::cp437Glyphs[frame.cells[static_cast<std::size_t>((consoleRow - 1) * frame.columns +
-                                                                                    column - 1)]
-                                                   .character];
+                wanted = platform::cp437Glyphs
+                    [frame.cells[static_cast<std::size_t>((consoleRow - 1) * frame.columns + column - 1)].character];
             if (terminal.at(row, column) != wanted) return false;
         }
     }

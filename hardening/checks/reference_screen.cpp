@@ -9,8 +9,7 @@ constexpr int windowBottom = 24;
 constexpr int allRows = 25;
 }  // namespace
 
-ReferenceScreen::ReferenceScreen(int width)
-    : columns(width), cells(static_cast<std::size_t>(allRows * width), 0x20) {}
+ReferenceScreen::ReferenceScreen(int width) : columns(width), cells(static_cast<std::size_t>(allRows * width), 0x20) {}
 
 void ReferenceScreen::clear() {
     std::fill(cells.begin(), cells.end(), std::uint8_t{0x20});

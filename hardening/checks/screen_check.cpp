@@ -18,9 +18,11 @@ void expect(bool holds, int step, const char* what) {
 
 void compare(const ScreenModel& model, ReferenceScreen& reference, int step, bool cells) {
     expect(model.cursorRow() >= 1 && model.cursorRow() <= 24, step, "cursor row outside the window");
-    expect(model.cursorColumn() >= 1 && model.cursorColumn() <= model.columns(), step, "cursor column outside the grid");
+    expect(model.cursorColumn() >= 1 && model.cursorColumn() <= model.columns(), step,
+           "cursor column outside the grid");
     expect(!model.wrapPending() || model.cursorRow() == 24, step, "a pending wrap off row 24");
-    expect(model.cursorRow() == reference.row && model.cursorColumn() == reference.column, step, "cursor differs from the reference");
+    expect(model.cursorRow() == reference.row && model.cursorColumn() == reference.column, step,
+           "cursor differs from the reference");
     expect(model.wrapPending() == reference.wrapPending, step, "pending wrap differs");
     if (!cells) return;
     for (int row = 1; row <= ScreenModel::rows; ++row)

@@ -16,24 +16,30 @@ void checkValid(const SerialOptions& o) {
     require(o.stopBits == 1 || o.stopBits == 2, "stop bits other than 1 or 2");
     require(static_cast<int>(o.parity) <= static_cast<int>(platform::Parity::space), "parity outside the table");
     const unsigned longest = std::max({o.ctsTimeout, o.dsrTimeout, o.cdTimeout});
-    require(handshakeTicks(o) == ((longest / 50) | 1u), "handshake ticks not the longest time-out / 50, lowest bit set");
+    require(handshakeTicks(o) == ((longest / 50) | 1u),
+            "handshake ticks not the longest time-out / 50, lowest bit set");
 }
 
 char parityLetter(platform::Parity parity) {
     switch (parity) {
-    case platform::Parity::none: return 'N';
-    case platform::Parity::odd: return 'O';
-    case platform::Parity::even: return 'E';
-    case platform::Parity::mark: return 'M';
-    case platform::Parity::space: return 'S';
+    case platform::Parity::none:
+        return 'N';
+    case platform::Parity::odd:
+        return 'O';
+    case platform::Parity::even:
+        return 'E';
+    case platform::Parity::mark:
+        return 'M';
+    case platform::Parity::space:
+        return 'S';
     }
     return '?';
 }
 
 // The options written out in full, in the documented syntax.
 std::string spelled(const SerialOptions& o) {
-    std::string text = std::to_string(o.speed) + ',' + parityLetter(o.parity) + ',' + std::to_string(o.dataBits) +
-                       ',' + std::to_string(o.stopBits);
+    std::string text = std::to_string(o.speed) + ',' + parityLetter(o.parity) + ',' + std::to_string(o.dataBits) + ',' +
+                       std::to_string(o.stopBits);
     if (!o.raiseRts) text += ",RS";
     text += ",CS" + std::to_string(o.ctsTimeout);
     text += ",DS" + std::to_string(o.dsrTimeout);

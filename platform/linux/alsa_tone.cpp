@@ -51,15 +51,12 @@ const AlsaLibrary* loadAlsa() noexcept {
         void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr) return nullptr;
         static AlsaLibrary alsa{};
-        const bool complete = bind(library, "snd_pcm_open", alsa.open) &&
-                              bind(library, "snd_pcm_nonblock", alsa.nonblock) &&
-                              bind(library, "snd_pcm_set_params", alsa.setParams) &&
-                              bind(library, "snd_pcm_writei", alsa.writei) &&
-                              bind(library, "snd_pcm_recover", alsa.recover) &&
-                              bind(library, "snd_pcm_drain", alsa.drain) &&
-                              bind(library, "snd_pcm_drop", alsa.drop) &&
-                              bind(library, "snd_pcm_close", alsa.close) &&
-                              bind(library, "snd_lib_error_set_handler", alsa.setErrorHandler);
+        const bool complete =
+            bind(library, "snd_pcm_open", alsa.open) && bind(library, "snd_pcm_nonblock", alsa.nonblock) &&
+            bind(library, "snd_pcm_set_params", alsa.setParams) && bind(library, "snd_pcm_writei", alsa.writei) &&
+            bind(library, "snd_pcm_recover", alsa.recover) && bind(library, "snd_pcm_drain", alsa.drain) &&
+            bind(library, "snd_pcm_drop", alsa.drop) && bind(library, "snd_pcm_close", alsa.close) &&
+            bind(library, "snd_lib_error_set_handler", alsa.setErrorHandler);
         if (!complete) return nullptr;
         // The library reports its troubles on standard error, over our screen.
         alsa.setErrorHandler(quietHandler);
@@ -81,8 +78,8 @@ public:
         snd_pcm_t* pcm = nullptr;
         // Opened without blocking, so a busy device is a refusal, not a wait.
         if (alsa_.open(&pcm, device_, streamPlayback, openNonBlocking) < 0) return false;
-        if (alsa_.nonblock(pcm, 0) < 0 ||
-            alsa_.setParams(pcm, formatS16LittleEndian, accessInterleaved, 1, squareWaveRate, 1, latencyMicroseconds) < 0) {
+        if (alsa_.nonblock(pcm, 0) < 0 || alsa_.setParams(pcm, formatS16LittleEndian, accessInterleaved, 1,
+                                                          squareWaveRate, 1, latencyMicroseconds) < 0) {
             alsa_.close(pcm);
             return false;
         }

@@ -61,9 +61,7 @@ std::int64_t writeFile(Handle handle, const char* bytes, std::size_t size, FileF
     return count;
 }
 
-FileFault emptyFile(Handle handle) {
-    return ::ftruncate(descriptorOf(handle), 0) == 0 ? FileFault::none : lastFault();
-}
+FileFault emptyFile(Handle handle) { return ::ftruncate(descriptorOf(handle), 0) == 0 ? FileFault::none : lastFault(); }
 
 FileFault typeOfFile(Handle handle, FileType* type) {
     struct stat info {};

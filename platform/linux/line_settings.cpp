@@ -10,9 +10,8 @@ namespace flightplan::platform {
 namespace {
 
 // The termios code of each of serialSpeeds, in the same order.
-constexpr std::array<speed_t, serialSpeeds.size()> speedCodes{B75,   B110,  B150,   B300,   B600,   B1200,
-                                                              B1800, B2400, B4800,  B9600,  B19200, B38400,
-                                                              B57600, B115200};
+constexpr std::array<speed_t, serialSpeeds.size()> speedCodes{B75,   B110,  B150,  B300,   B600,   B1200,  B1800,
+                                                              B2400, B4800, B9600, B19200, B38400, B57600, B115200};
 
 constexpr std::array<tcflag_t, 4> sizeFlags{CS5, CS6, CS7, CS8};
 
@@ -24,11 +23,16 @@ std::optional<speed_t> speedCode(std::uint32_t speed) noexcept {
 
 tcflag_t parityFlags(Parity parity) noexcept {
     switch (parity) {
-        case Parity::odd: return PARENB | PARODD;
-        case Parity::even: return PARENB;
-        case Parity::mark: return PARENB | CMSPAR | PARODD;
-        case Parity::space: return PARENB | CMSPAR;
-        default: return 0;
+    case Parity::odd:
+        return PARENB | PARODD;
+    case Parity::even:
+        return PARENB;
+    case Parity::mark:
+        return PARENB | CMSPAR | PARODD;
+    case Parity::space:
+        return PARENB | CMSPAR;
+    default:
+        return 0;
     }
 }
 
@@ -41,7 +45,7 @@ bool applyLineSettings(termios& mode, const LineSettings& settings) noexcept {
     // CR LF), no echo, no signals from received bytes, no software flow
     // control (the handshake is on the modem lines).
     mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
-                                          IXANY | INPCK);
+                                           IXANY | INPCK);
     if (settings.checkParity) mode.c_iflag |= INPCK;
     mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);

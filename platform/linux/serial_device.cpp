@@ -116,9 +116,8 @@ bool portPresent(const std::string& path) { return ::access(path.c_str(), F_OK) 
 void closePort(Handle port) { ::close(descriptorOf(port)); }
 void tick() { waitOneTick(); }
 
-constexpr SerialCalls systemCalls{portPresent, openPort,  configurePort, readPortLines,
-                                  setPortLines, sendByte, drainPort,     closePort,
-                                  tick};
+constexpr SerialCalls systemCalls{portPresent, openPort,  configurePort, readPortLines, setPortLines,
+                                  sendByte,    drainPort, closePort,     tick};
 
 }  // namespace
 

@@ -158,7 +158,8 @@ termios rawModesFrom(termios modes) {
 
 // Two descriptors open on the same terminal device.
 bool sameTerminal(int a, int b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return ::isatty(a) && ::isatty(b) && ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 &&
            first.st_rdev == second.st_rdev;
 }
@@ -322,9 +323,7 @@ void Terminal::show(const ScreenFrame& frame) {
     s.send(s.presenter.update(frame));
 }
 
-void Terminal::finish(const ScreenFrame& frame) {
-    state_->end(&frame);
-}
+void Terminal::finish(const ScreenFrame& frame) { state_->end(&frame); }
 
 const std::string& Terminal::outputFailure() const noexcept { return state_->outputFailure; }
 

@@ -14,10 +14,14 @@ namespace {
 std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, Handle terminal) {
     const int terminalFd = descriptorOf(terminal);
     switch (choice) {
-        case ToneChoice::speaker: return makeSpeakerTone(terminalFd);
-        case ToneChoice::audio: return makeAlsaTone();
-        case ToneChoice::bell: return makeBellTone(terminalFd);
-        default: return nullptr;
+    case ToneChoice::speaker:
+        return makeSpeakerTone(terminalFd);
+    case ToneChoice::audio:
+        return makeAlsaTone();
+    case ToneChoice::bell:
+        return makeBellTone(terminalFd);
+    default:
+        return nullptr;
     }
 }
 

@@ -5,9 +5,8 @@
 // The page's side lives in `Module.page` (web/page.js sets it up before the
 // program starts).
 
-EM_JS(void, fp_write_to_screen, (const char* bytes, int size), {
-    Module.page.write(HEAPU8.slice(bytes, bytes + size));
-});
+EM_JS(void, fp_write_to_screen, (const char* bytes, int size),
+      { Module.page.write(HEAPU8.slice(bytes, bytes + size)); });
 EM_JS(int, fp_screen_columns, (), { return Module.page.columns(); });
 EM_JS(int, fp_screen_rows, (), { return Module.page.rows(); });
 EM_JS(int, fp_take_typed_bytes, (char* into, int capacity), {
@@ -15,20 +14,15 @@ EM_JS(int, fp_take_typed_bytes, (char* into, int capacity), {
     HEAPU8.set(bytes, into);
     return bytes.length;
 });
-EM_JS(void, fp_line_entered, (const char* text, int size), {
-    Module.page.lineEntered(UTF8ToString(text, size));
-});
+EM_JS(void, fp_line_entered, (const char* text, int size), { Module.page.lineEntered(UTF8ToString(text, size)); });
 EM_JS(int, fp_interrupt_asked, (), { return Module.page.interruptAsked() ? 1 : 0; });
-EM_JS(int, fp_play_tone, (double frequency, double length), {
-    return Module.page.playTone(frequency, length) ? 1 : 0;
-});
+EM_JS(int, fp_play_tone, (double frequency, double length),
+      { return Module.page.playTone(frequency, length) ? 1 : 0; });
 EM_JS(void, fp_silence_tone, (), { Module.page.silenceTone(); });
-EM_JS(void, fp_offer_file, (const char* name, const unsigned char* bytes, int size), {
-    Module.page.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
-});
-EM_JS(void, fp_print_text, (const unsigned char* bytes, int size), {
-    Module.page.printText(HEAPU8.slice(bytes, bytes + size));
-});
+EM_JS(void, fp_offer_file, (const char* name, const unsigned char* bytes, int size),
+      { Module.page.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size)); });
+EM_JS(void, fp_print_text, (const unsigned char* bytes, int size),
+      { Module.page.printText(HEAPU8.slice(bytes, bytes + size)); });
 
 namespace flightplan::platform::page {
 

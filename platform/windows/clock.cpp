@@ -15,8 +15,8 @@ namespace {
 // timer granularity (about 15.6 ms) would stretch the beep's notes.
 HANDLE makeTimer() noexcept {
 #ifdef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-    if (HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                              TIMER_ALL_ACCESS))
+    if (HANDLE timer =
+            CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS))
         return timer;
 #endif
     return CreateWaitableTimerW(nullptr, TRUE, nullptr);
@@ -32,7 +32,8 @@ public:
             if (left <= Duration::zero()) return;
             // Relative due time in 100 ns units, negative.
             LARGE_INTEGER due;
-            due.QuadPart = -std::max<LONGLONG>(1, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() / 100);
+            due.QuadPart =
+                -std::max<LONGLONG>(1, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() / 100);
             const HANDLE waits[] = {timer_, terminationEvent()};
             if (timer_ == nullptr || !SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
                 WaitForSingleObject(terminationEvent(),

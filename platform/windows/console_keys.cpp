@@ -16,9 +16,8 @@ constexpr DWORD ctrlKeys = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
 // Keys without a character that the keyboard service never hands over: the
 // modifiers and locks, and the keys a PC keyboard does not have.
 constexpr std::array<WORD, 16> silentKeys{
-    VK_SHIFT, VK_CONTROL, VK_MENU,  VK_CAPITAL, VK_NUMLOCK, VK_SCROLL,
-    VK_LWIN,  VK_RWIN,    VK_APPS,  VK_PAUSE,   VK_SNAPSHOT, VK_PROCESSKEY,
-    VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL,
+    VK_SHIFT, VK_CONTROL, VK_MENU,     VK_CAPITAL,    VK_NUMLOCK, VK_SCROLL, VK_LWIN,     VK_RWIN,
+    VK_APPS,  VK_PAUSE,   VK_SNAPSHOT, VK_PROCESSKEY, VK_LSHIFT,  VK_RSHIFT, VK_LCONTROL, VK_RCONTROL,
 };
 
 bool isSilent(WORD virtualKey) {
@@ -80,10 +79,14 @@ std::optional<Key> ConsoleKeys::keyOf(const KEY_EVENT_RECORD& event) {
         return Key{KeyKind::character, 0};
     }
     switch (character) {
-    case 0x0D: return Key{KeyKind::enter};
-    case 0x08: return Key{KeyKind::backspace};
-    case 0x1B: return Key{KeyKind::escape};
-    default: break;
+    case 0x0D:
+        return Key{KeyKind::enter};
+    case 0x08:
+        return Key{KeyKind::backspace};
+    case 0x1B:
+        return Key{KeyKind::escape};
+    default:
+        break;
     }
     if (character != 0) return Key{KeyKind::character, byteOf(character)};
     // Some consoles leave the character out of Esc: the key itself decides.

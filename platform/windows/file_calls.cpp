@@ -16,8 +16,8 @@ FileFault lastFault() noexcept { return faultFromSystemError(GetLastError()); }
 
 // Others may read and write the file meanwhile, as on Linux.
 Handle openFile(const char* path, bool create, FileFault* fault) {
-    const HANDLE file = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) *fault = lastFault();
     return handleOf(file);
 }
@@ -46,10 +46,16 @@ FileFault typeOfFile(Handle handle, FileType* type) {
     const DWORD kind = GetFileType(systemHandle(handle));
     if (kind == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return lastFault();
     switch (kind) {
-    case FILE_TYPE_DISK: *type = FileType::regular; break;
+    case FILE_TYPE_DISK:
+        *type = FileType::regular;
+        break;
     case FILE_TYPE_CHAR:
-    case FILE_TYPE_PIPE: *type = FileType::stream; break;
-    default: *type = FileType::other; break;
+    case FILE_TYPE_PIPE:
+        *type = FileType::stream;
+        break;
+    default:
+        *type = FileType::other;
+        break;
     }
     return FileFault::none;
 }

@@ -16,13 +16,17 @@ namespace {
 // A busy device, or a pipe with no room just now, is tried again.
 PrinterCallFault faultOf(DWORD error) noexcept {
     switch (error) {
-    case ERROR_OUT_OF_PAPER: return PrinterCallFault::outOfPaper;
-    case ERROR_OPERATION_ABORTED: return PrinterCallFault::interrupted;
+    case ERROR_OUT_OF_PAPER:
+        return PrinterCallFault::outOfPaper;
+    case ERROR_OPERATION_ABORTED:
+        return PrinterCallFault::interrupted;
     case ERROR_SHARING_VIOLATION:
     case ERROR_BUSY:
     case ERROR_PIPE_BUSY:
-    case ERROR_NOT_READY: return PrinterCallFault::notYet;
-    default: return PrinterCallFault::failed;
+    case ERROR_NOT_READY:
+        return PrinterCallFault::notYet;
+    default:
+        return PrinterCallFault::failed;
     }
 }
 
@@ -75,8 +79,8 @@ Handle startPrinterCommand(const std::string& command, Process& started) {
     HANDLE writer = nullptr;
     if (!CreatePipe(&reader, &writer, &inherited, 0)) return Handle::none;
     SetHandleInformation(writer, HANDLE_FLAG_INHERIT, 0);
-    const HANDLE discard = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                                       OPEN_EXISTING, 0, nullptr);
+    const HANDLE discard =
+        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -85,8 +89,8 @@ Handle startPrinterCommand(const std::string& command, Process& started) {
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
     std::wstring line = commandLine(command);
-    const bool ran = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                    &process);
+    const bool ran =
+        CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(reader);
     if (discard != INVALID_HANDLE_VALUE) CloseHandle(discard);
     if (!ran) {

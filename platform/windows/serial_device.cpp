@@ -100,8 +100,7 @@ bool drainPort(Handle handle) {
     DWORD before = MAXDWORD;
     COMSTAT status{};
     DWORD errors = 0;
-    for (unsigned still = 0; ClearCommError(port, &errors, &status) && status.cbOutQue > 0;
-         before = status.cbOutQue) {
+    for (unsigned still = 0; ClearCommError(port, &errors, &status) && status.cbOutQue > 0; before = status.cbOutQue) {
         still = status.cbOutQue < before ? 0 : still + 1;
         if (still == transmitTimeoutTicks) {
             PurgeComm(port, PURGE_TXCLEAR | PURGE_TXABORT);
@@ -116,9 +115,8 @@ bool drainPort(Handle handle) {
 void closePort(Handle handle) { CloseHandle(systemHandle(handle)); }
 void tick() { waitOneTick(); }
 
-constexpr SerialCalls systemCalls{portPresent, openPort,  configurePort, readPortLines,
-                                  setPortLines, sendByte, drainPort,     closePort,
-                                  tick};
+constexpr SerialCalls systemCalls{portPresent, openPort,  configurePort, readPortLines, setPortLines,
+                                  sendByte,    drainPort, closePort,     tick};
 
 }  // namespace
 

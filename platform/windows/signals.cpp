@@ -19,9 +19,12 @@ volatile LONG terminationSignal = 0;
 // signal of the C library that stands for it.
 int signalOf(DWORD event) noexcept {
     switch (event) {
-    case CTRL_C_EVENT: return SIGINT;
-    case CTRL_BREAK_EVENT: return SIGBREAK;
-    default: return SIGTERM;
+    case CTRL_C_EVENT:
+        return SIGINT;
+    case CTRL_BREAK_EVENT:
+        return SIGBREAK;
+    default:
+        return SIGTERM;
     }
 }
 

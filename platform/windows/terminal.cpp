@@ -60,8 +60,8 @@ constexpr DWORD cellModes = ENABLE_PROCESSED_OUTPUT;
 // Keys one by one, no echo, window resizes reported; Ctrl+C and Ctrl+Break
 // still go to the control handler.
 DWORD keyModesFrom(DWORD modes) {
-    modes &= ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT |
-                                 ENABLE_MOUSE_INPUT);
+    modes &=
+        ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_MOUSE_INPUT);
     return modes | ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
 }
 

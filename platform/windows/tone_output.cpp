@@ -36,14 +36,16 @@ private:
 // (Beep() takes whole hertz only).
 std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, Handle terminal) {
     switch (choice) {
-        case ToneChoice::audio: return makeWaveTone(systemWaveCalls());
-        case ToneChoice::bell: {
-            if (terminal == Handle::none) return nullptr;
-            const HANDLE console = openConsoleOutput();
-            if (console == INVALID_HANDLE_VALUE) return nullptr;
-            return std::make_unique<BellTone>(console);
-        }
-        default: return nullptr;
+    case ToneChoice::audio:
+        return makeWaveTone(systemWaveCalls());
+    case ToneChoice::bell: {
+        if (terminal == Handle::none) return nullptr;
+        const HANDLE console = openConsoleOutput();
+        if (console == INVALID_HANDLE_VALUE) return nullptr;
+        return std::make_unique<BellTone>(console);
+    }
+    default:
+        return nullptr;
     }
 }
 

@@ -73,9 +73,7 @@ public:
     }
 
 private:
-    bool isDone() const noexcept {
-        return (static_cast<volatile const DWORD&>(header_.dwFlags) & WHDR_DONE) != 0;
-    }
+    bool isDone() const noexcept { return (static_cast<volatile const DWORD&>(header_.dwFlags) & WHDR_DONE) != 0; }
 
     void closeDevice(bool prepared) noexcept {
         if (prepared) calls_.unprepare(device_, &header_, sizeof header_);
@@ -98,11 +96,10 @@ const WaveCalls* systemWaveCalls() noexcept {
         const HMODULE library = LoadLibraryW(L"winmm.dll");
         if (library == nullptr) return nullptr;
         static WaveCalls calls{};
-        const bool complete = bind(library, "waveOutOpen", calls.open) &&
-                              bind(library, "waveOutPrepareHeader", calls.prepare) &&
-                              bind(library, "waveOutWrite", calls.write) &&
-                              bind(library, "waveOutUnprepareHeader", calls.unprepare) &&
-                              bind(library, "waveOutReset", calls.reset) && bind(library, "waveOutClose", calls.close);
+        const bool complete =
+            bind(library, "waveOutOpen", calls.open) && bind(library, "waveOutPrepareHeader", calls.prepare) &&
+            bind(library, "waveOutWrite", calls.write) && bind(library, "waveOutUnprepareHeader", calls.unprepare) &&
+            bind(library, "waveOutReset", calls.reset) && bind(library, "waveOutClose", calls.close);
         return complete ? &calls : nullptr;
     }();
     return loaded;

@@ -43,8 +43,8 @@ TEST(ScreenModel, FitRule) {
         Position after;
     };
     const Case cases[] = {
-        {80, 1, 80, {2, 1, false}},    // a whole row fits at column 1 and wraps
-        {80, 46, 35, {2, 1, false}},   // ends exactly in column 80
+        {80, 1, 80, {2, 1, false}},   // a whole row fits at column 1 and wraps
+        {80, 46, 35, {2, 1, false}},  // ends exactly in column 80
         {80, 46, 34, {1, 80, false}},
         {80, 46, 36, {2, 37, false}},  // starts on the next row
         {80, 46, 80, {3, 1, false}},
@@ -84,7 +84,8 @@ TEST(ScreenModel, ControlBytesAreGlyphs) {
     s.clear();
     const std::string bytes{"\x07\x08\x09\x0a\x0d\x00\xf8", 7};
     s.put(bytes);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(s.cellAt(1, i + 1).character, static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(s.cellAt(1, i + 1).character, static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]));
     expectAt(s, {1, 8, false}, "each byte one cell");
 }
 
@@ -173,10 +174,9 @@ TEST(ScreenModel, CursorBack) {
         Position after;
     };
     const Case cases[] = {
-        {80, {1, 1, false}, {1, 1, false}},  // stays at the top left
+        {80, {1, 1, false}, {1, 1, false}},   // stays at the top left
         {80, {3, 1, false}, {2, 80, false}},  // across a row start
-        {40, {3, 1, false}, {2, 40, false}},
-        {80, {5, 9, false}, {5, 8, false}},
+        {40, {3, 1, false}, {2, 40, false}},  {80, {5, 9, false}, {5, 8, false}},
         {80, {24, 1, true}, {23, 80, false}},  // a pending wrap scrolls first
     };
     for (const auto& c : cases) {
@@ -190,8 +190,8 @@ TEST(ScreenModel, CursorBack) {
             s.put(std::string(static_cast<std::size_t>(c.from.column - 1), 'q'));
         }
         s.cursorBack();
-        expectAt(s, c.after, "back from row " + std::to_string(c.from.row) + " column " +
-                                 std::to_string(c.from.column));
+        expectAt(s, c.after,
+                 "back from row " + std::to_string(c.from.row) + " column " + std::to_string(c.from.column));
     }
 }
 

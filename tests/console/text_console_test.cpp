@@ -18,9 +18,7 @@ struct RecordingDisplay final : platform::Display {
     std::vector<Seen> frames;
     std::vector<Seen> finished;
 
-    static Seen copy(const platform::ScreenFrame& frame) {
-        return {{frame.cells.begin(), frame.cells.end()}, frame};
-    }
+    static Seen copy(const platform::ScreenFrame& frame) { return {{frame.cells.begin(), frame.cells.end()}, frame}; }
     void show(const platform::ScreenFrame& frame) override { frames.push_back(copy(frame)); }
     void finish(const platform::ScreenFrame& frame) override { finished.push_back(copy(frame)); }
 };

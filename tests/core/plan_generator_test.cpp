@@ -54,7 +54,7 @@ struct WorkedPlan {
 
 TEST(PlanGenerator, WorkedPlans) {
     const WorkedPlan plans[] = {
-        {0.0f, 5, {2, 58, 13, 18, 45}},      // the first draw is 0, equal to the start value, and is drawn again
+        {0.0f, 5, {2, 58, 13, 18, 45}},       // the first draw is 0, equal to the start value, and is drawn again
         {19.0f, 6, {44, 12, 0, 57, 30, 38}},  // a repeated 57 is drawn again
         {1234.0f, 5, {59, 5, 33, 18, 4}},
         {-0.0f, 5, {34, 36, 24, 47, 52}},
@@ -67,9 +67,8 @@ TEST(PlanGenerator, WorkedPlans) {
 
 TEST(PlanGenerator, NumberOfWaypointLines) {
     const std::pair<float, std::size_t> counts[] = {{0.0f, 0}, {-3.0f, 0}, {0.99f, 0}, {0.5f, 0},
-                                                    {1.0f, 1}, {2.9f, 2}, {5.0f, 5}, {70.0f, 70}};
-    for (const auto& [count, lines] : counts)
-        EXPECT_EQ(waypointIndices(100.0f, count).size(), lines) << count;
+                                                    {1.0f, 1}, {2.9f, 2},  {5.0f, 5},  {70.0f, 70}};
+    for (const auto& [count, lines] : counts) EXPECT_EQ(waypointIndices(100.0f, count).size(), lines) << count;
 }
 
 TEST(PlanGenerator, NoRepeatsAndNeverSolFirst) {

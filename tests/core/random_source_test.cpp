@@ -25,9 +25,9 @@ struct SeedCase {
 };
 
 TEST(RandomSource, SeedIsTheBitPattern) {
-    const SeedCase cases[] = {{0.0f, 0x00000000}, {-0.0f, 0x80000000}, {1.0f, 0x3F800000},
-                              {-1.0f, 0xBF800000}, {1.5f, 0x3FC00000}, {19.0f, 0x41980000},
-                              {1234.0f, 0x449A4000}, {-1234.0f, 0xC49A4000}, {32767.0f, 0x46FFFE00},
+    const SeedCase cases[] = {{0.0f, 0x00000000},      {-0.0f, 0x80000000},    {1.0f, 0x3F800000},
+                              {-1.0f, 0xBF800000},     {1.5f, 0x3FC00000},     {19.0f, 0x41980000},
+                              {1234.0f, 0x449A4000},   {-1234.0f, 0xC49A4000}, {32767.0f, 0x46FFFE00},
                               {-32768.0f, 0xC7000000}, {12.5f, 0x41480000}};
     for (const auto& c : cases) {
         RandomSource random;

@@ -42,8 +42,12 @@ TEST(StarCatalogue, EveryLineFollowsTheLayout) {
 }
 
 TEST(StarCatalogue, DegreeSignIsOneByte) {
-    EXPECT_EQ(StarCatalogue::lineAt(7), "CD-37\xF8" "15492             0,0");
-    EXPECT_EQ(StarCatalogue::lineAt(38), "-11\xF8" "3759               -1,-1");
+    EXPECT_EQ(StarCatalogue::lineAt(7),
+              "CD-37\xF8"
+              "15492             0,0");
+    EXPECT_EQ(StarCatalogue::lineAt(38),
+              "-11\xF8"
+              "3759               -1,-1");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(PlanDialogue, AcceptedCodes) {
         const char* typed;
         float code;
     };
-    const Case cases[] = {{"32767", 32767.0f}, {"-32768", -32768.0f}, {"0", 0.0f},   {"12.5", 12.5f},
+    const Case cases[] = {{"32767", 32767.0f}, {"-32768", -32768.0f}, {"0", 0.0f},      {"12.5", 12.5f},
                           {"", 0.0f},          {"abc", 0.0f},         {" 99 ,5", 99.0f}};
     for (const auto& c : cases) {
         Dialogue d;

@@ -59,8 +59,8 @@ constexpr std::string_view savedMessage = "Flight Plan created Commander.  Saved
 
 TEST_F(FileProgram, WritesThePlanBytesAndNamesTheFile) {
     const WorkedPlan withoutWaypoints[] = {{"-32768", "0", "-32768 ", {}}, {"12.5", "0.99", " 12.5 ", {}}};
-    for (const WorkedPlan& plan : {withoutWaypoints[0], withoutWaypoints[1], code0count5, code1234count5,
-                                   minusZeroCount5, code19count6}) {
+    for (const WorkedPlan& plan :
+         {withoutWaypoints[0], withoutWaypoints[1], code0count5, code1234count5, minusZeroCount5, code19count6}) {
         SCOPED_TRACE(answers(plan));
         std::ofstream(path("PLAN.TXT")) << std::string(5000, 'x');
         const auto result = run("PLAN.TXT\n" + answers(plan));
@@ -71,7 +71,8 @@ TEST_F(FileProgram, WritesThePlanBytesAndNamesTheFile) {
 
     // The last plan holds a degree sign: one byte, as in code page 437.
     const std::string plan = contentsOf(path("PLAN.TXT"));
-    EXPECT_EQ(plan.rfind("THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:\r\n" + std::string(54, '-') + "\r\n", 0),
+    EXPECT_EQ(plan.rfind("THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:\r\n" + std::string(54, '-') + "\r\n",
+                         0),
               0u);
     EXPECT_NE(plan.find('\xF8'), std::string::npos);
     EXPECT_EQ(plan.find("\xC2\xB0"), std::string::npos);
@@ -79,9 +80,9 @@ TEST_F(FileProgram, WritesThePlanBytesAndNamesTheFile) {
 
 TEST_F(FileProgram, CountZeroGivesTheHeadingsTheEmptyLineAndTheCodeLine) {
     EXPECT_EQ(run("PLAN.TXT\n100\n0\n").status, 0);
-    EXPECT_EQ(contentsOf(path("PLAN.TXT")),
-              "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:\r\n" + std::string(54, '-') +
-                  "\r\n\r\nThe Generation Code for this Plan is:  100 \r\n");
+    EXPECT_EQ(contentsOf(path("PLAN.TXT")), "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:\r\n" +
+                                                std::string(54, '-') +
+                                                "\r\n\r\nThe Generation Code for this Plan is:  100 \r\n");
 }
 
 TEST_F(FileProgram, TheFileIsEmptiedBeforeTheCodeIsAsked) {
@@ -121,8 +122,13 @@ TEST_F(FileProgram, FailuresToOpenEndTheRunBeforeTheCodeIsAsked) {
         std::string name;
         int code;
     } cases[] = {
-        {"missing/PLAN.TXT", 76}, {"", 64}, {"a*b", 64}, {"PLAN?.TXT", 64},
-        {"KYBD:", 54},            {"dir", 75}, {"kybd:", 54},
+        {"missing/PLAN.TXT", 76},
+        {"", 64},
+        {"a*b", 64},
+        {"PLAN?.TXT", 64},
+        {"KYBD:", 54},
+        {"dir", 75},
+        {"kybd:", 54},
         {std::string("notes\0.bak", 10), 64},
     };
     for (const auto& c : cases) {

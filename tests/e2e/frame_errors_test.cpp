@@ -101,8 +101,7 @@ TEST(FrameErrors, AClosedPipeAndTheFileSizeLimitAreReportedNotFatal) {
     };
     const Case cases[] = {
         {"ulimit -f 1; printf 'plan.txt\\n7\\n2000\\n' | \"$0\" > screen.txt; echo $?", "61\n"},
-        {"{ printf 'CONS:\\n7\\n200000\\n' | \"$0\"; echo $? > status; } | head -c 1 > /dev/null; cat status",
-         "57\n"},
+        {"{ printf 'CONS:\\n7\\n200000\\n' | \"$0\"; echo $? > status; } | head -c 1 > /dev/null; cat status", "57\n"},
     };
     TempFolder folder;
     for (const auto& c : cases) {

@@ -16,11 +16,10 @@ struct FrameRun {
     // `program` is flightplan-screen or flightplan-file; `environment` is put
     // before it (e.g. "FLIGHTPLAN_TONE=off"). The shell survives Ctrl+C so that
     // the modes can be read after the program was interrupted.
-    FrameRun(const std::string& program, const std::string& environment = "FLIGHTPLAN_TONE=off",
-             int width = 80, int height = 25)
+    FrameRun(const std::string& program, const std::string& environment = "FLIGHTPLAN_TONE=off", int width = 80,
+             int height = 25)
         : session(width, height,
-                  "trap : INT; stty -a > modes.before; " + environment + " " +
-                      shellQuote(builtProgram(program)) +
+                  "trap : INT; stty -a > modes.before; " + environment + " " + shellQuote(builtProgram(program)) +
                       "; status=$?; stty -a > modes.after; echo $status > ended; read x; exit $status") {}
 
     // After the program has ended, with the shell still holding the terminal

@@ -37,8 +37,8 @@ TEST(FrameSignals, CtrlCDuringTheDialogueEndsTheRunWithTheTerminalRestored) {
 // signal whose default ends the process, the core-dumping SIGQUIT included
 // (no core file is written: the limit is 0), ends the run the same way.
 TEST(FrameSignals, EveryEndingSignalRestoresTheTerminalFirst) {
-    for (const int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL,
-                             SIGXCPU, SIGPWR, SIGRTMIN + 1, SIGRTMAX}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGXCPU,
+                             SIGPWR, SIGRTMIN + 1, SIGRTMAX}) {
         FrameRun run("flightplan-screen", "sh -c 'ulimit -c 0; echo $$ > program.pid; exec \"$0\"'");
         ASSERT_TRUE(run.waitForPrompt("32767)")) << run.session.dump();
         ASSERT_EQ(::kill(std::stoi(run.file("program.pid")), signal), 0);

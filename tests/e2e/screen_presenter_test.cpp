@@ -108,8 +108,7 @@ TEST_P(PresenterInTerminal, TerminalShowsTheModel) {
         const auto cursor = session.cursor();
         ASSERT_TRUE(same) << "frame " << frame << ", cursor " << cursor.row << "," << cursor.column
                           << (cursor.visible ? " shown" : " hidden") << ", expected console row " << consoleRow << ","
-                          << column
-                          << (cursorVisible ? " shown" : " hidden") << "\n"
+                          << column << (cursorVisible ? " shown" : " hidden") << "\n"
                           << session.dump();
     }
     ::close(fd);

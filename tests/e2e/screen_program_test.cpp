@@ -70,11 +70,10 @@ TEST(ScreenProgram, DialogueThenPlanIn80Columns) {
     session.press("Enter");
     ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[7] == "?"; })) << session.dump();
     EXPECT_EQ(top(session.screen(), 8),
-              (std::vector<std::string>{"- WELCOME COMMANDER -", "Enter Random Fight Plan Generation Code Number:",
-                                        "(input any number from -32768 to 32767)", "? 40000",
-                                        "Your Code Number input is - OUT OF RANGE -",
-                                        "Enter Random Fight Plan Generation Code Number:",
-                                        "(input any number from -32768 to 32767)", "?"}));
+              (std::vector<std::string>{
+                  "- WELCOME COMMANDER -", "Enter Random Fight Plan Generation Code Number:",
+                  "(input any number from -32768 to 32767)", "? 40000", "Your Code Number input is - OUT OF RANGE -",
+                  "Enter Random Fight Plan Generation Code Number:", "(input any number from -32768 to 32767)", "?"}));
     session.type("12x");
     session.press("BSpace");
     session.type("34");
@@ -100,8 +99,8 @@ TEST(ScreenProgram, FortyColumnsOnANarrowTerminal) {
     ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[4] == "?"; })) << session.dump();
     // The 48-byte prompt wraps at column 40; the 39-byte line fits after it.
     EXPECT_EQ(top(session.screen(), 5),
-              (std::vector<std::string>{"- WELCOME COMMANDER -", "Enter Random Fight Plan Generation Code", "Number:",
-                                        "(input any number from -32768 to 32767)", "?"}));
+              (std::vector<std::string>{"- WELCOME COMMANDER -", "Enter Random Fight Plan Generation Code",
+                                        "Number:", "(input any number from -32768 to 32767)", "?"}));
     session.type("0");
     session.press("Enter");
     ASSERT_TRUE(session.waitForText("Enter the Number of")) << session.dump();
@@ -114,7 +113,8 @@ TEST(ScreenProgram, FortyColumnsOnANarrowTerminal) {
     EXPECT_EQ(rows[1], heading.substr(40));
     EXPECT_EQ(rows[2], dashes.substr(0, 40));
     EXPECT_EQ(rows[3], dashes.substr(40));
-    for (const auto& row : rows) EXPECT_LE(row.size(), 40u * 3) << row;  // nothing right of column 40... in bytes of UTF-8
+    for (const auto& row : rows)
+        EXPECT_LE(row.size(), 40u * 3) << row;  // nothing right of column 40... in bytes of UTF-8
     for (const auto& row : rows)
         if (row != "MARK") {
             EXPECT_EQ(row.find("0000"), std::string::npos) << "row 1 was not cleared: " << row;
@@ -158,7 +158,7 @@ TEST(ScreenProgram, EditingKeysInATerminal) {
     session.press("Escape");  // alone: erases the line once no sequence follows
     ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[3] == "?"; })) << session.dump();
     session.type("5");
-    session.press("C-z");  // a key, not a suspend: 1Ah shows as an arrow
+    session.press("C-z");   // a key, not a suspend: 1Ah shows as an arrow
     session.press("Home");  // a key without a character: a blank cell
     session.type("9");
     ASSERT_TRUE(session.waitForText("? 5\u2192 9")) << session.dump();

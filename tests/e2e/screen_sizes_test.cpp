@@ -45,9 +45,7 @@ std::vector<std::string> planRows(int code, int count) {
 }
 
 // The program, then a mark where the shell goes on.
-std::string inTerminal() {
-    return support::shellQuote(program) + "; echo $? > status; printf MARK; exec sleep 600";
-}
+std::string inTerminal() { return support::shellQuote(program) + "; echo $? > status; printf MARK; exec sleep 600"; }
 
 std::vector<std::string> top(const std::vector<std::string>& rows, std::size_t count) {
     return {rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(count, rows.size()))};
@@ -133,7 +131,8 @@ bool plainNotice(const std::vector<std::string>& rows) {
     bool anyText = false;
     for (const auto& row : rows) {
         anyText = anyText || !row.empty();
-        if (!std::all_of(row.begin(), row.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '.'; }))
+        if (!std::all_of(row.begin(), row.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '.'; }))
             return false;
     }
     return anyText;
@@ -156,8 +155,8 @@ TEST(ScreenSizes, TooNarrowShowsANoticeUntilWideEnough) {
         session.resize(80, 25);
         ASSERT_TRUE(cursorRowIs(session, "? 12")) << session.dump();
         EXPECT_EQ(top(session.screen(), 5),
-                  (std::vector<std::string>{"- WELCOME COMMANDER -", "Enter Random Fight Plan Generation Code", "Number:",
-                                            "(input any number from -32768 to 32767)", "? 12"}));
+                  (std::vector<std::string>{"- WELCOME COMMANDER -", "Enter Random Fight Plan Generation Code",
+                                            "Number:", "(input any number from -32768 to 32767)", "? 12"}));
         EXPECT_EQ(session.cursor().column, 5);
         session.press("Enter");
         ASSERT_TRUE(session.waitForText("Enter the Number of")) << columns << "x" << rows << "\n" << session.dump();

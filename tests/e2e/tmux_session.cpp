@@ -55,8 +55,8 @@ TmuxSession::TmuxSession(int width, int height, const std::string& command) : he
     // command would inherit) so that the status is still written.
     const std::string shell = "cd " + shellQuote(folder_) + " || exit 1; trap : INT; (\n" + command +
                               "\n); echo $? > .exit-status; exec sleep 3600";
-    tmux({"-f", config, "new-session", "-d", "-s", "t", "-x", std::to_string(width), "-y",
-          std::to_string(height), "-e", "LANG=C.UTF-8", "/bin/sh", "-c", shell});
+    tmux({"-f", config, "new-session", "-d", "-s", "t", "-x", std::to_string(width), "-y", std::to_string(height), "-e",
+          "LANG=C.UTF-8", "/bin/sh", "-c", shell});
 }
 
 TmuxSession::~TmuxSession() {

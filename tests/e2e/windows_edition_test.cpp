@@ -30,7 +30,7 @@ std::string windowsFolder() {
     return folder != nullptr ? folder : "";
 }
 
-#define REQUIRE_WINDOWS_EDITION()                                                   \
+#define REQUIRE_WINDOWS_EDITION() \
     if (windowsFolder().empty()) GTEST_SKIP() << "FLIGHTPLAN_WINDOWS_BIN_DIR not set"
 
 std::string linuxProgram(const std::string& name) { return support::programFolder() + "/" + name; }
@@ -107,7 +107,8 @@ TEST(WindowsEdition, DevicesAsOnLinux) {
     const Output printerFile{"printed.txt", false, {{"FLIGHTPLAN_LPT2", "printed.txt"}}};
     expectSameRuns("flightplan-file", "LPT2:\n" + answers, printerFile, printerFile);
     // The command's own output is discarded: it writes the file itself.
-    expectSameRuns("flightplan-file", "LPT1:\n" + answers, {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|cat > printed.txt"}}},
+    expectSameRuns("flightplan-file", "LPT1:\n" + answers,
+                   {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|cat > printed.txt"}}},
                    {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|more > printed.txt"}}});
     const Output serialFile{"sent.txt", true, {{"FLIGHTPLAN_COM2", "sent.txt"}}};
     expectSameRuns("flightplan-file", "\"COM2:9600,N,8,1\"\n" + answers, serialFile, serialFile);
@@ -133,7 +134,7 @@ TerminalRun typeInTerminal(const std::string& command, int width) {
     TmuxSession session(width, 25, command);
     EXPECT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
     session.type("99");
-    session.press("Escape");  // erases the line
+    session.press("Escape");                               // erases the line
     std::this_thread::sleep_for(std::chrono::seconds(1));  // a lone Esc, not Alt with the next key
     session.type("12x");
     session.press("Left");  // Left arrow erases like Backspace
@@ -152,8 +153,9 @@ TEST(WindowsEdition, InATerminalAsOnLinux) {
     REQUIRE_WINDOWS_EDITION();
     for (const int width : {80, 60}) {  // 60: the 40-column console
         const TerminalRun onLinux = typeInTerminal(support::shellQuote(linuxProgram("flightplan-screen")), width);
-        const TerminalRun onWindows = typeInTerminal(
-            support::shellQuote(wine) + " " + support::shellQuote(windowsProgram("flightplan-screen")), width);
+        const TerminalRun onWindows =
+            typeInTerminal(support::shellQuote(wine) + " " + support::shellQuote(windowsProgram("flightplan-screen")),
+                           width);
         EXPECT_EQ(onWindows.screen, onLinux.screen) << "width " << width;
         EXPECT_EQ(onWindows.status, std::optional<int>(0));
         EXPECT_EQ(onLinux.status, std::optional<int>(0));

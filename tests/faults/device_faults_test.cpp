@@ -102,13 +102,16 @@ TEST_P(DeviceFaultTest, EndsWithItsCodeAndKeepsWhatTheDeviceTook) {
     environment.emplace_back("FLIGHTPLAN_FAULT_PATH", devicePath);
     if (fault.sticky) environment.emplace_back("FLIGHTPLAN_FAULT_STICKY", "1");
 
-    const auto result = runBuilt("flightplan-file", dialogue(fault.device, deviceCount), environment,
-                                 folder.path().string());
+    const auto result =
+        runBuilt("flightplan-file", dialogue(fault.device, deviceCount), environment, folder.path().string());
     const std::string log = contentsOf(folder.path() / "faults.log");
     ASSERT_FALSE(result.timedOut) << "the run hung";
-    ASSERT_EQ(result.signal, 0) << "the run died of a signal" << "\n" << result.err;
+    ASSERT_EQ(result.signal, 0) << "the run died of a signal"
+                                << "\n"
+                                << result.err;
     ASSERT_NE(log.find("fault " + std::string(fault.call)), std::string::npos)
-        << "the program never made call " << fault.nth << " of " << fault.call << "\n" << result.out;
+        << "the program never made call " << fault.nth << " of " << fault.call << "\n"
+        << result.out;
     EXPECT_EQ(result.status, fault.code) << result.out << result.err;
     if (fault.code != 0) {
         EXPECT_TRUE(reportsError(result.out, fault.code)) << result.out;

@@ -50,8 +50,8 @@ inline const std::string& completePlan(const std::string& count) {
     auto found = plans.find(count);
     if (found != plans.end()) return found->second;
     TempFolder folder;
-    const auto result = runBuilt("flightplan-file", dialogue("plan.txt", count), faultEnvironment(folder),
-                                 folder.path().string());
+    const auto result =
+        runBuilt("flightplan-file", dialogue("plan.txt", count), faultEnvironment(folder), folder.path().string());
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     const std::string plan = contentsOf(folder.path() / "plan.txt");
     EXPECT_EQ(plan.rfind(planFileStart(workedPlan), 0), 0u) << "the plan without faults is not that of its code";

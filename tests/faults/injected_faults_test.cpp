@@ -37,8 +37,8 @@ void PrintTo(const Fault& f, std::ostream* out);
 
 std::string nameOf(const Fault& f) {
     static constexpr const char* targets[] = {"new", "existing", "device", "console"};
-    std::string name = std::string(f.call) + "_" + f.error + "_" + targets[static_cast<int>(f.target)] + "_" +
-                       std::to_string(f.nth);
+    std::string name =
+        std::string(f.call) + "_" + f.error + "_" + targets[static_cast<int>(f.target)] + "_" + std::to_string(f.nth);
     if (f.shortWrite) name += "_short";
     if (!f.sticky) name += "_once";
     return name;
@@ -90,9 +90,12 @@ TEST_P(InjectedFault, EndsWithItsCodeAndKeepsEveryByteWritten) {
     const FaultRun run = runWith(fault, folder);
     const Outcome& result = run.result;
     ASSERT_FALSE(result.timedOut) << "the run hung";
-    ASSERT_EQ(result.signal, 0) << "the run died of a signal" << "\n" << result.err;
+    ASSERT_EQ(result.signal, 0) << "the run died of a signal"
+                                << "\n"
+                                << result.err;
     ASSERT_NE(run.log.find("fault " + std::string(fault.call)), std::string::npos)
-        << "the program never made call " << fault.nth << " of " << fault.call << "\n" << result.out;
+        << "the program never made call " << fault.nth << " of " << fault.call << "\n"
+        << result.out;
 
     if (fault.code == 0) {
         EXPECT_EQ(result.status, 0) << result.out;
@@ -107,7 +110,7 @@ TEST_P(InjectedFault, EndsWithItsCodeAndKeepsEveryByteWritten) {
     // report included, is not written after it.
     if (fault.target != Target::console) {
         EXPECT_TRUE(reportsError(result.out, fault.code)) << "no report of error " << fault.code << " in:\n"
-                                                             << result.out;
+                                                          << result.out;
     }
     EXPECT_EQ(result.out.find(savedLine), std::string::npos) << "a failed run said it saved the plan";
 
@@ -236,8 +239,9 @@ TEST_P(FaultOnTerminal, LeavesTheTerminalAsFound) {
     environment.emplace_back("FLIGHTPLAN_FAULT_PATH", "plan.txt");
     environment.emplace_back("FLIGHTPLAN_FAULT_STICKY", "1");
     environment.emplace_back("TERM", "xterm");
-    const auto run = runOnTerminal(program(), "Filename", "plan.txt\r" + std::string(workedPlan.code) + "\r" + planCount + "\r",
-                                   environment, folder.path().string());
+    const auto run =
+        runOnTerminal(program(), "Filename", "plan.txt\r" + std::string(workedPlan.code) + "\r" + planCount + "\r",
+                      environment, folder.path().string());
     ASSERT_FALSE(run.result.timedOut) << "the run hung";
     EXPECT_EQ(run.result.status, fault.code);
     EXPECT_TRUE(sameSettings(run.before, run.after)) << "terminal settings changed by the run";

@@ -20,11 +20,13 @@ std::string screenProgram() { return builtProgram("flightplan-screen"); }
 struct TerminalFault {
     const char* call;
     const char* error;
-    int fd;  // the descriptor whose calls fail: 0 the keys, 1 the display
+    int fd;                              // the descriptor whose calls fail: 0 the keys, 1 the display
     const char* shownFirst = "WELCOME";  // typing starts once this is on the terminal
 };
 
-std::string nameOf(const TerminalFault& f) { return std::string(f.call) + "_" + f.error + "_fd" + std::to_string(f.fd); }
+std::string nameOf(const TerminalFault& f) {
+    return std::string(f.call) + "_" + f.error + "_fd" + std::to_string(f.fd);
+}
 
 void PrintTo(const TerminalFault& f, std::ostream* out) { *out << nameOf(f); }
 
@@ -66,7 +68,8 @@ std::vector<std::string> rowsShown(const std::string& bytes) {
     std::vector<std::string> rows;
     for (int row = 1; row <= terminal.rows(); ++row) {
         std::string text;
-        for (int column = 1; column <= terminal.columns(); ++column) platform::appendUtf8(text, terminal.at(row, column));
+        for (int column = 1; column <= terminal.columns(); ++column)
+            platform::appendUtf8(text, terminal.at(row, column));
         text.erase(text.find_last_not_of(' ') + 1);
         rows.push_back(text);
     }

@@ -12,7 +12,7 @@
 namespace flightplan::support {
 
 struct TerminalRun {
-    Outcome result;  // `out` is all the terminal got
+    Outcome result;                     // `out` is all the terminal got
     std::size_t shownBeforeTyping = 0;  // bytes of output the terminal had got when the keys were typed
     termios before{};
     termios after{};

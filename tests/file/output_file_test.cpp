@@ -28,8 +28,8 @@
 namespace flightplan {
 namespace {
 
-using support::contentsOf;
 using platform::FileFault;
+using support::contentsOf;
 using support::script;
 using support::TempFolder;
 

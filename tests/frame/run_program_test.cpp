@@ -122,7 +122,10 @@ TEST(RunProgram, APendingCodeWinsOverTheFailingCallAndHighCodesHaveNoLocator) {
 TEST(RunProgram, ProgramStartClearsThePendingCode) {
     Frame frame;
     notePendingError(ErrorCode::overflow);
-    const auto outcome = frame.runWith([](RunContext& run) { checkPendingError(); run.beep(); });
+    const auto outcome = frame.runWith([](RunContext& run) {
+        checkPendingError();
+        run.beep();
+    });
     EXPECT_EQ(outcome.status, 0);
 }
 

@@ -83,4 +83,4 @@ TEST(Signals, ClosedPipeAndFileSizeLimitBecomeWriteErrors) {
 }
 
 }  // namespace
-}  // namespace flightplan
+}  // namespace flightplan::platform

@@ -43,10 +43,8 @@ TEST_P(Corpus, EveryInputKeepsTheInvariants) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, Corpus,
                          ::testing::Values(Target{"screen_model", checkScreenModel},
-                                           Target{"presenter", checkPresenter},
-                                           Target{"key_decoder", checkKeyDecoder},
-                                           Target{"line_input", checkLineInput},
-                                           Target{"number", checkNumber},
+                                           Target{"presenter", checkPresenter}, Target{"key_decoder", checkKeyDecoder},
+                                           Target{"line_input", checkLineInput}, Target{"number", checkNumber},
                                            Target{"output_file", checkOutputFile},
                                            Target{"serial_options", checkSerialOptions}),
                          [](const auto& instance) { return std::string(instance.param.name); });

@@ -42,7 +42,12 @@ TEST(LineInput, Editing) {
         {"esc erases all", [](auto& k) { k.type("abc").press(KeyKind::escape).type("d"); }, "d", "? d"},
         {"esc on empty line", [](auto& k) { k.press(KeyKind::escape).type("q"); }, "q", "? q"},
         {"key without character", [](auto& k) { k.type("12").type(std::string_view("\0", 1)).type("3"); },
-         std::string("12\0" "3", 4), std::string("? 12\0" "3", 6)},
+         std::string("12\0"
+                     "3",
+                     4),
+         std::string("? 12\0"
+                     "3",
+                     6)},
         {"controls are stored and shown", [](auto& k) { k.type("\t\x1a"); }, "\t\x1a", "? \t\x1a"},
     };
     for (const auto& c : cases) {
@@ -173,11 +178,15 @@ TEST(LineInput, NumberFields) {
         {"abc", 0, 0.0f},
         {"12abc", 0, 12.0f},
         {"12abc,5", 1, 0.0f},  // abc stays in the line and reads as 0
-        {std::string("12\0" "3", 4), 0, 12.0f},
+        {std::string("12\0"
+                     "3",
+                     4),
+         0, 12.0f},
         {"\t 42\n", 0, 42.0f},
         {"5", 3, 0.0f},  // too few fields
     };
-    for (const auto& c : cases) EXPECT_EQ(numberField(c.typed, c.field), c.value) << "'" << c.typed << "' field " << c.field;
+    for (const auto& c : cases)
+        EXPECT_EQ(numberField(c.typed, c.field), c.value) << "'" << c.typed << "' field " << c.field;
     const float minusZero = numberField("-");
     EXPECT_EQ(minusZero, 0.0f);
     EXPECT_TRUE(std::signbit(minusZero));

@@ -56,12 +56,11 @@ TEST_F(EngineAgreement, ArithmeticOnRandomOperands) {
         if (!same) {
             ++failures;
             ADD_FAILURE() << "a " << testing::PrintToString(a) << " b " << testing::PrintToString(b) << " product "
-                          << testing::PrintToString(product.first) << " / "
-                          << testing::PrintToString(product.second) << " quotient "
-                          << testing::PrintToString(quotient.first) << " / "
-                          << testing::PrintToString(quotient.second) << " whole "
-                          << testing::PrintToString(whole.first) << " / " << testing::PrintToString(whole.second)
-                          << " single " << bitsOf(single.first.value) << " / " << bitsOf(single.second.value);
+                          << testing::PrintToString(product.first) << " / " << testing::PrintToString(product.second)
+                          << " quotient " << testing::PrintToString(quotient.first) << " / "
+                          << testing::PrintToString(quotient.second) << " whole " << testing::PrintToString(whole.first)
+                          << " / " << testing::PrintToString(whole.second) << " single " << bitsOf(single.first.value)
+                          << " / " << bitsOf(single.second.value);
         }
     }
 }
@@ -83,21 +82,21 @@ TEST_F(EngineAgreement, ConversionsIntoExtended) {
 // operations, and encodings arithmetic never makes.
 TEST_F(EngineAgreement, SpecialOperands) {
     const Extended values[] = {
-        {0, 0},                                      // +0
-        {0, 0x8000},                                 // -0
-        {1ull << 63, 0x7FFF},                        // infinity
-        {1ull << 63, 0xFFFF},                        // -infinity
-        {0xC000000000000000u, 0x7FFF},               // quiet NaN
-        {0xC000000000000001u, 0xFFFF},               // quiet NaN, larger payload
-        {0xA000000000000000u, 0x7FFF},               // signalling NaN
-        {0xC000000000000000u, 0xFFFF},               // the default NaN
-        {1, 0},                                      // smallest subnormal
-        {0x8000000000000001u, 0},                    // pseudo-denormal
-        {0x4000000000000000u, 0x3FFF},               // unnormal
-        {0, 0x7FFF},                                 // pseudo-infinity
-        {0x4000000000000000u, 0x7FFF},               // pseudo-NaN
-        {1ull << 63, 0x3FFF},                        // 1
-        {0xFFFFFFFFFFFFFFFFu, 0x7FFE},               // largest
+        {0, 0},                         // +0
+        {0, 0x8000},                    // -0
+        {1ull << 63, 0x7FFF},           // infinity
+        {1ull << 63, 0xFFFF},           // -infinity
+        {0xC000000000000000u, 0x7FFF},  // quiet NaN
+        {0xC000000000000001u, 0xFFFF},  // quiet NaN, larger payload
+        {0xA000000000000000u, 0x7FFF},  // signalling NaN
+        {0xC000000000000000u, 0xFFFF},  // the default NaN
+        {1, 0},                         // smallest subnormal
+        {0x8000000000000001u, 0},       // pseudo-denormal
+        {0x4000000000000000u, 0x3FFF},  // unnormal
+        {0, 0x7FFF},                    // pseudo-infinity
+        {0x4000000000000000u, 0x7FFF},  // pseudo-NaN
+        {1ull << 63, 0x3FFF},           // 1
+        {0xFFFFFFFFFFFFFFFFu, 0x7FFE},  // largest
     };
     for (const Extended& a : values) {
         for (const Extended& b : values) {
@@ -105,10 +104,10 @@ TEST_F(EngineAgreement, SpecialOperands) {
             const auto product = onBoth([&] { return multiply(a, b); });
             const auto quotient = onBoth([&] { return divide(a, b); });
             const auto order = onBoth([&] { return compare(a, b); });
-            EXPECT_TRUE(sameBits(product.first, product.second)) << testing::PrintToString(product.first) << " / "
-                                                                  << testing::PrintToString(product.second);
-            EXPECT_TRUE(sameBits(quotient.first, quotient.second)) << testing::PrintToString(quotient.first) << " / "
-                                                                    << testing::PrintToString(quotient.second);
+            EXPECT_TRUE(sameBits(product.first, product.second))
+                << testing::PrintToString(product.first) << " / " << testing::PrintToString(product.second);
+            EXPECT_TRUE(sameBits(quotient.first, quotient.second))
+                << testing::PrintToString(quotient.first) << " / " << testing::PrintToString(quotient.second);
             EXPECT_TRUE(order.first == order.second);
         }
         const auto whole = onBoth([&] { return roundToWhole(a); });

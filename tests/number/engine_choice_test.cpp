@@ -18,8 +18,10 @@ protected:
     }
 
     static ArithmeticEngine chosenWith(const char* value) {
-        if (value == nullptr) support::unsetVariable("87");
-        else support::setVariable("87", value);
+        if (value == nullptr)
+            support::unsetVariable("87");
+        else
+            support::setVariable("87", value);
         chooseArithmeticEngine();
         return arithmeticEngine();
     }
@@ -33,11 +35,16 @@ TEST_F(EngineChoice, FollowsTheFirstLetterOfTheVariable) {
         ArithmeticEngine engine;
     };
     const Case cases[] = {
-        {"F", ArithmeticEngine::software},  {"n", ArithmeticEngine::software},
-        {"No", ArithmeticEngine::software}, {"false", ArithmeticEngine::software},
-        {"T", present},                     {"y", present},
-        {"", present},                      {"X", present},
-        {" N", present},                    {nullptr, present},
+        {"F", ArithmeticEngine::software},
+        {"n", ArithmeticEngine::software},
+        {"No", ArithmeticEngine::software},
+        {"false", ArithmeticEngine::software},
+        {"T", present},
+        {"y", present},
+        {"", present},
+        {"X", present},
+        {" N", present},
+        {nullptr, present},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(no variable)");

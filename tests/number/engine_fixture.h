@@ -14,8 +14,7 @@ namespace flightplan {
 
 inline void PrintTo(const Extended& v, std::ostream* os) {
     char text[40];
-    std::snprintf(text, sizeof text, "{%016llX %04X}", static_cast<unsigned long long>(v.significand),
-                  v.signExponent);
+    std::snprintf(text, sizeof text, "{%016llX %04X}", static_cast<unsigned long long>(v.significand), v.signExponent);
     *os << text;
 }
 
@@ -35,9 +34,8 @@ protected:
     void TearDown() override { resetErrorState(); }
 };
 
-#define ON_EACH_ENGINE(suite)                                                                               \
-    INSTANTIATE_TEST_SUITE_P(Engines, suite,                                                                \
-                             testing::Values(ArithmeticEngine::hardware, ArithmeticEngine::software), \
+#define ON_EACH_ENGINE(suite)                                                                                         \
+    INSTANTIATE_TEST_SUITE_P(Engines, suite, testing::Values(ArithmeticEngine::hardware, ArithmeticEngine::software), \
                              engineName)
 
 inline std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }

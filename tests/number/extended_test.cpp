@@ -24,14 +24,16 @@ struct BinaryCase {
 };
 
 void expectBits(const Extended& actual, const Extended& expected) {
-    EXPECT_TRUE(sameBits(actual, expected)) << testing::PrintToString(actual) << " expected "
-                                            << testing::PrintToString(expected);
+    EXPECT_TRUE(sameBits(actual, expected))
+        << testing::PrintToString(actual) << " expected " << testing::PrintToString(expected);
 }
 
 TEST_P(ExtendedArithmetic, MultiplyRoundsToNearestEven) {
     const BinaryCase cases[] = {
         {"a tie rounds up to even", onePlusUlp, oneAndHalf, {0xC000000000000002u, 0x3FFF}},
-        {"a tie stays at even", {0x8000000080000000u, 0x3FFF}, {0x8000000080000000u, 0x3FFF},
+        {"a tie stays at even",
+         {0x8000000080000000u, 0x3FFF},
+         {0x8000000080000000u, 0x3FFF},
          {0x8000000100000000u, 0x3FFF}},
         {"just above half", onePlusUlp, onePlusUlp, {0x8000000000000002u, 0x3FFF}},
         {"carry into the exponent", largest, onePlusUlp, infinity},
@@ -88,7 +90,7 @@ TEST_P(ExtendedArithmetic, RoundToWholeTiesToEvenAndKeepsTheSign) {
         {fraction(2, 3), one},
         {fraction(7, 4), extendedFromInteger(2)},
         {smallestSubnormal, {0, 0}},
-        {{0xFFFFFFFFFFFFFFFFu, 0x403D}, {1ull << 63, 0x403E}},  // 2^63 - 1/2: carry into the exponent
+        {{0xFFFFFFFFFFFFFFFFu, 0x403D}, {1ull << 63, 0x403E}},           // 2^63 - 1/2: carry into the exponent
         {{0xFFFFFFFFFFFFFFFFu, 0x403E}, {0xFFFFFFFFFFFFFFFFu, 0x403E}},  // whole already
         {largest, largest},
         {infinity, infinity},

@@ -50,7 +50,7 @@ TEST_P(FormatSingle, PrintsEachValueAsItsNumberText) {
         {std::numeric_limits<float>::max(), " 3.402823E+38 "},
         {std::numeric_limits<float>::denorm_min(), " 1.401298E-45 "},
         {-std::numeric_limits<float>::denorm_min(), "-1.401298E-45 "},  // the longest text
-        {9999999.5f, " 1E+7 "},                // the carry runs out of the first digit
+        {9999999.5f, " 1E+7 "},                                         // the carry runs out of the first digit
         {-0.0625f, "-.0625 "},
         {1e22f, " 1E+22 "},
     };
@@ -137,7 +137,9 @@ TEST_P(ParseNumber, ReadsTypedTextAsExtended) {
         {"0.0001E4933", 11, {0xDC56BB0BA24CC362u, 0x7FF4}},  // 1E4929: the leading zeros count
         {"12 3", 2, whole(12)},
         {"12,5", 2, whole(12)},
-        {"1\0" "2"sv, 1, whole(1)},
+        {"1\0"
+         "2"sv,
+         1, whole(1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text));
@@ -247,15 +249,15 @@ TEST_P(StoreAsSingle, RoundsTypedValuesToTheNearestSingle) {
         {"32767.9999", 32768.0f},
         {"-32768.0001", -32768.0f},
         {"0.1", 0.1f},
-        {"16777217", 16777216.0f},    // a tie goes to even
-        {"16777219", 16777220.0f},    // a tie goes to even
+        {"16777217", 16777216.0f},  // a tie goes to even
+        {"16777219", 16777220.0f},  // a tie goes to even
         {"16777217.000001", 16777218.0f},
         {"1E5000", 0x1p127f},
         {"-0", -0.0f},
         {"3.4028235E38", std::numeric_limits<float>::max()},
         {"1.1754942E-38", 0x0.fffffep-126f},  // subnormal
         {"1.4E-45", std::numeric_limits<float>::denorm_min()},
-        {"7.006492321624085E-46", 0.0f},      // exactly half the smallest: even is zero
+        {"7.006492321624085E-46", 0.0f},  // exactly half the smallest: even is zero
         {"7.0065E-46", std::numeric_limits<float>::denorm_min()},
         {"1E-50", 0.0f},
         {"-1E-50", -0.0f},
@@ -274,14 +276,14 @@ TEST_P(StoreAsSingle, TiesBetweenSubnormalSinglesGoToEven) {
         float stored;
     };
     const Case cases[] = {
-        {1, 2, 0.0f}, {3, 2, 0x1p-148f}, {5, 2, 0x1p-148f}, {7, 2, 0x1p-147f},
-        {-3, 2, -0x1p-148f}, {-1, 2, -0.0f}, {1, 3, 0.0f}, {2, 3, 0x1p-149f},
-        {(1 << 24) - 1, 2, 0x1p-126f},  // rounds up into the smallest normal
+        {1, 2, 0.0f},      {3, 2, 0x1p-148f},   {5, 2, 0x1p-148f},
+        {7, 2, 0x1p-147f}, {-3, 2, -0x1p-148f}, {-1, 2, -0.0f},
+        {1, 3, 0.0f},      {2, 3, 0x1p-149f},   {(1 << 24) - 1, 2, 0x1p-126f},  // rounds up into the smallest normal
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.numerator << "/" << c.denominator);
-        const Extended v = divide(multiply(smallest, extendedFromInteger(c.numerator)),
-                                  extendedFromInteger(c.denominator));
+        const Extended v =
+            divide(multiply(smallest, extendedFromInteger(c.numerator)), extendedFromInteger(c.denominator));
         EXPECT_EQ(bitsOf(storeAsSingle(v)), bitsOf(c.stored));
     }
 }

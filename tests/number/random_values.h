@@ -22,16 +22,30 @@ public:
     Extended extended() {
         const std::uint64_t kind = below(16);
         std::uint64_t significand = next() | (1ull << 63);
-        if (kind < 4) significand &= ~0ull << (64 - 1 - below(40));  // few bits: exact halves happen
-        else if (kind < 5) significand |= ~0ull >> below(8);
+        if (kind < 4)
+            significand &= ~0ull << (64 - 1 - below(40));  // few bits: exact halves happen
+        else if (kind < 5)
+            significand |= ~0ull >> below(8);
         int exponent;
         switch (below(6)) {
-            case 0: exponent = static_cast<int>(below(0x7FFF)); break;
-            case 1: exponent = static_cast<int>(below(80)); break;
-            case 2: exponent = 0x7FFE - static_cast<int>(below(80)); break;
-            case 3: exponent = extendedBias - 80 + static_cast<int>(below(160)); break;
-            case 4: exponent = 0x3F81 - 140 + static_cast<int>(below(300)); break;  // the single range
-            default: exponent = extendedBias - 8300 + static_cast<int>(below(16600)); break;
+        case 0:
+            exponent = static_cast<int>(below(0x7FFF));
+            break;
+        case 1:
+            exponent = static_cast<int>(below(80));
+            break;
+        case 2:
+            exponent = 0x7FFE - static_cast<int>(below(80));
+            break;
+        case 3:
+            exponent = extendedBias - 80 + static_cast<int>(below(160));
+            break;
+        case 4:
+            exponent = 0x3F81 - 140 + static_cast<int>(below(300));
+            break;  // the single range
+        default:
+            exponent = extendedBias - 8300 + static_cast<int>(below(16600));
+            break;
         }
         if (exponent == 0) significand >>= below(64);  // a subnormal
         const std::uint16_t sign = (next() & 1) ? 0x8000 : 0;

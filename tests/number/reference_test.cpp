@@ -38,7 +38,8 @@ std::string typedDecimal(RandomValues& random) {
     const auto point = static_cast<int>(random.below(static_cast<std::uint64_t>(digits) + 1));
     const int scale = static_cast<int>(random.below(83)) - 45;  // value about 10^scale
     std::string text = random.below(2) ? "-" : "";
-    text += mantissa.substr(0, static_cast<std::size_t>(point)) + "." + mantissa.substr(static_cast<std::size_t>(point));
+    text +=
+        mantissa.substr(0, static_cast<std::size_t>(point)) + "." + mantissa.substr(static_cast<std::size_t>(point));
     text += "E" + std::to_string(scale - point);
     return text;
 }

@@ -9,8 +9,8 @@ namespace {
 
 TEST(EnvironmentSwitch, FirstLetterDecides) {
     const std::pair<const char*, Switch> cases[] = {
-        {nullptr, Switch::detect}, {"", Switch::detect}, {"T", Switch::yes}, {"true", Switch::yes},
-        {"yes", Switch::yes},      {"Y", Switch::yes},   {"f", Switch::no},  {"No", Switch::no},
+        {nullptr, Switch::detect}, {"", Switch::detect},   {"T", Switch::yes},    {"true", Switch::yes},
+        {"yes", Switch::yes},      {"Y", Switch::yes},     {"f", Switch::no},     {"No", Switch::no},
         {"0", Switch::detect},     {" y", Switch::detect}, {"x", Switch::detect},
     };
     for (const auto& [value, expected] : cases)

@@ -74,7 +74,7 @@ TEST_F(PrinterChannel, ATextThatDoesNotFitStartsANewLine) {
     printerWrite(1, std::string(69, 'c'));  // 11 + 69 = 80 fits, then the break
     printerWrite(1, std::string(90, 'd'));  // longer than a line: no break before
     EXPECT_EQ(support::contentsOf(paper), std::string(70, 'a') + "\r\n" + std::string(11, 'b') + std::string(69, 'c') +
-                                   "\r\n" + std::string(80, 'd') + "\r\n" + std::string(10, 'd'));
+                                              "\r\n" + std::string(80, 'd') + "\r\n" + std::string(10, 'd'));
     EXPECT_EQ(printerState(1).column, 10);
 }
 

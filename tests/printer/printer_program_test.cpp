@@ -21,7 +21,8 @@ TEST(PrinterProgram, ThePlanReachesAFileAndACommand) {
     support::TempFolder dir;
     const std::string paper = dir.file("paper");
     const auto& plan = support::code19count6;
-    const auto toFile = runBuilt("flightplan-file", "LPT1:\n" + answers(plan), {{"FLIGHTPLAN_LPT1", paper}}, dir.file(""));
+    const auto toFile =
+        runBuilt("flightplan-file", "LPT1:\n" + answers(plan), {{"FLIGHTPLAN_LPT1", paper}}, dir.file(""));
     EXPECT_EQ(toFile.status, 0) << toFile.out;
     EXPECT_EQ(support::contentsOf(paper), planFileBytes(plan));
 

@@ -29,7 +29,7 @@ struct FakePrinter {
     unsigned ticks = 0;
     std::function<int(unsigned tick)> status;  // empty: the device does not answer
     std::function<void(unsigned tick)> onTick;
-    int writeError = 0;                        // errno for every write, 0: real writes
+    int writeError = 0;  // errno for every write, 0: real writes
 };
 
 FakePrinter fake;

@@ -28,9 +28,7 @@ std::string contents(std::FILE* stream) {
     return text;
 }
 
-Program named(std::string_view name) {
-    return {name, name == "flightplan-file" ? help::file : help::screen, {}, {}};
-}
+Program named(std::string_view name) { return {name, name == "flightplan-file" ? help::file : help::screen, {}, {}}; }
 
 Captured call(std::string_view program, std::vector<std::string> args, std::FILE* out = std::tmpfile()) {
     std::vector<char*> argv{const_cast<char*>("prog")};
@@ -93,8 +91,8 @@ TEST(CommandLine, HelpTellsWhatEachProgramNeeds) {
         EXPECT_NE(screen.find(common), std::string::npos) << common;
         EXPECT_NE(file.find(common), std::string::npos) << common;
     }
-    for (const char* device : {"CONS:", "SCRN:", "NULL:", "KYBD:", "LPT1:", "COM1:", "FLIGHTPLAN_LPT",
-                               "FLIGHTPLAN_COM", "|lp"})
+    for (const char* device :
+         {"CONS:", "SCRN:", "NULL:", "KYBD:", "LPT1:", "COM1:", "FLIGHTPLAN_LPT", "FLIGHTPLAN_COM", "|lp"})
         EXPECT_NE(file.find(device), std::string::npos) << device;
     EXPECT_EQ(screen.find("FLIGHTPLAN_LPT"), std::string::npos);
     for (const auto& text : {screen, file}) {

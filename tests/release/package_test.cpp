@@ -25,8 +25,9 @@ std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 class Package : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto built = shell("cpack --config " + shellQuoted(FLIGHTPLAN_BINARY_DIR "/CPackConfig.cmake") + " -G DEB -B " +
-                                 shellQuoted(work.file("out")) + " && ls " + shellQuoted(work.file("out")) + "/*.deb");
+        const auto built =
+            shell("cpack --config " + shellQuoted(FLIGHTPLAN_BINARY_DIR "/CPackConfig.cmake") + " -G DEB -B " +
+                  shellQuoted(work.file("out")) + " && ls " + shellQuoted(work.file("out")) + "/*.deb");
         ASSERT_EQ(built.status, 0) << built.out << built.err;
         deb = built.out.substr(built.out.rfind('\n', built.out.size() - 2) + 1);
         deb.pop_back();
@@ -43,8 +44,8 @@ protected:
     }
 
     Outcome dpkg(const std::string& arguments) {
-        return shell("dpkg --force-not-root --root=" + shellQuoted(root) + " --log=" + shellQuoted(work.file("dpkg.log")) +
-                     " " + arguments);
+        return shell("dpkg --force-not-root --root=" + shellQuoted(root) +
+                     " --log=" + shellQuoted(work.file("dpkg.log")) + " " + arguments);
     }
 
     std::string field(const std::string& name) {

@@ -47,7 +47,8 @@ TEST(ProgramOptions, VersionAndHelpOnStandardOutput) {
 }
 
 TEST(ProgramOptions, OtherArgumentsAreRefusedWithStatus2) {
-    const std::vector<std::vector<std::string>> refused = {{"-x"}, {"--verbose"}, {"plan.txt"}, {"--help", "x"}, {"-h", "x"}};
+    const std::vector<std::vector<std::string>> refused = {
+        {"-x"}, {"--verbose"}, {"plan.txt"}, {"--help", "x"}, {"-h", "x"}};
     support::TempFolder directory;
     for (const std::string program : programs) {
         for (const auto& args : refused) {

@@ -89,8 +89,8 @@ TEST_F(SerialHandshake, OpenWaitsForLinesThatComeOn) {
 
 TEST_F(SerialHandshake, LinesThatNeverComeTimeOutAfterTheTicks) {
     const std::pair<const char*, unsigned> cases[] = {
-        {"", 21},                   // CTS and DSR at 1000 ms
-        {",,,,DS100", 21},          // CTS still at 1000 ms
+        {"", 21},           // CTS and DSR at 1000 ms
+        {",,,,DS100", 21},  // CTS still at 1000 ms
         {",,,,CS0,DS100", 3},
         {",,,,CS0,DS0,CD3000", 61},
     };

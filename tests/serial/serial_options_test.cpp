@@ -86,20 +86,42 @@ TEST(SerialOptions, AcceptedTexts) {
 
 TEST(SerialOptions, MalformedTexts) {
     const char* const cases[] = {
-        "9600,",          "9600,N,8,1,",     "1200,,,,",          "4800,,,",           ",,,,",
-        "9601",           "99999999999999",  "9600X",             "9600 ",             "N",
-        "9600,X",         "9600,NN",         "9600,N,9",          "9600,N,4",          "9600,N,08",
-        "9600,N,8,3",     "9600,N,8,1,2",    "9600,N,8,1,XX",     "9600,N,8,1,R",      "9600,N,8,1,RSX",
-        "9600,N,8,1,CS 100", "9600,N,8,1,,LF", "9600,LF",         "9600,N,8,LF",       "1200,,,,lf",
-        "9600;N",         "9600,N,8,1,CS-1", "9600,N,8,1,LF ",
+        "9600,",
+        "9600,N,8,1,",
+        "1200,,,,",
+        "4800,,,",
+        ",,,,",
+        "9601",
+        "99999999999999",
+        "9600X",
+        "9600 ",
+        "N",
+        "9600,X",
+        "9600,NN",
+        "9600,N,9",
+        "9600,N,4",
+        "9600,N,08",
+        "9600,N,8,3",
+        "9600,N,8,1,2",
+        "9600,N,8,1,XX",
+        "9600,N,8,1,R",
+        "9600,N,8,1,RSX",
+        "9600,N,8,1,CS 100",
+        "9600,N,8,1,,LF",
+        "9600,LF",
+        "9600,N,8,LF",
+        "1200,,,,lf",
+        "9600;N",
+        "9600,N,8,1,CS-1",
+        "9600,N,8,1,LF ",
     };
     for (const char* text : cases) EXPECT_FALSE(parseSerialOptions(text)) << '"' << text << '"';
 }
 
 TEST(SerialOptions, HandshakeTicksFromTheLongestTimeout) {
     const std::pair<const char*, unsigned> cases[] = {
-        {"", 21},           // 1000 ms
-        {",,,,CS0,DS0", 1}, // nothing watched still makes one check
+        {"", 21},            // 1000 ms
+        {",,,,CS0,DS0", 1},  // nothing watched still makes one check
         {",,,,CS49,DS0", 1},
         {",,,,CS100,DS0", 3},
         {",,,,CS0,DS150,CD60", 3},

@@ -26,8 +26,8 @@ struct Invocation {
     std::vector<std::string> argv;  // argv[0] is the path to run, or a name looked up in PATH
     std::string input;              // standard input's bytes, then its end
     Environment environment;
-    bool silent = true;  // FLIGHTPLAN_TONE=off, unless `environment` sets it
-    std::string workingDirectory;  // when set, the child starts there
+    bool silent = true;                                          // FLIGHTPLAN_TONE=off, unless `environment` sets it
+    std::string workingDirectory;                                // when set, the child starts there
     std::chrono::milliseconds limit = std::chrono::seconds(60);  // then the run is killed
 
     // What some tests set up around the program.

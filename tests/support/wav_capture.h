@@ -26,9 +26,9 @@ struct Wav {
 };
 
 struct ToneMeasure {
-    double seconds = 0;  // from the first to the last sample that is not silent
-    double hz = 0;       // from the rising edges
-    bool square = false; // every sounding sample at one of two opposite levels
+    double seconds = 0;   // from the first to the last sample that is not silent
+    double hz = 0;        // from the rising edges
+    bool square = false;  // every sounding sample at one of two opposite levels
 };
 
 class WavCapture {

@@ -33,9 +33,7 @@ std::string shownOnScreen(std::string line) {
 
 }  // namespace
 
-std::string answers(const WorkedPlan& plan) {
-    return std::string(plan.code) + "\n" + std::string(plan.count) + "\n";
-}
+std::string answers(const WorkedPlan& plan) { return std::string(plan.code) + "\n" + std::string(plan.count) + "\n"; }
 
 std::string planFileBytes(const WorkedPlan& plan) {
     std::string bytes;

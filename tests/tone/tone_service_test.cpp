@@ -148,8 +148,10 @@ TEST(SpeakerTone, TheIoctlTakesMillisecondsAboveTheDivisor) {
 TEST(ToneChoice, OnAPseudoTerminalTheBellRings) {
     int master = -1, slave = -1;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    EXPECT_FALSE(makeToneOutput(ToneChoice::speaker, platform::handleOf(slave))->play(Tone{1492, std::chrono::milliseconds{247}}));
-    EXPECT_TRUE(makeToneOutput(ToneChoice::bell, platform::handleOf(slave))->play(Tone{1492, std::chrono::milliseconds{247}}));
+    EXPECT_FALSE(makeToneOutput(ToneChoice::speaker, platform::handleOf(slave))
+                     ->play(Tone{1492, std::chrono::milliseconds{247}}));
+    EXPECT_TRUE(
+        makeToneOutput(ToneChoice::bell, platform::handleOf(slave))->play(Tone{1492, std::chrono::milliseconds{247}}));
     char byte = 0;
     ASSERT_EQ(read(master, &byte, 1), 1);
     EXPECT_EQ(byte, '\a');

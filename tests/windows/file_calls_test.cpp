@@ -17,11 +17,21 @@ namespace {
 
 TEST(WindowsFiles, SystemErrorsBecomeTheRunTimeCodes) {
     const std::pair<DWORD, int> cases[] = {
-        {ERROR_FILE_NOT_FOUND, 53},     {ERROR_PATH_NOT_FOUND, 76}, {ERROR_ACCESS_DENIED, 75},
-        {ERROR_SHARING_VIOLATION, 70},  {ERROR_LOCK_VIOLATION, 70}, {ERROR_WRITE_PROTECT, 70},
-        {ERROR_DISK_FULL, 61},          {ERROR_HANDLE_DISK_FULL, 61}, {ERROR_TOO_MANY_OPEN_FILES, 67},
-        {ERROR_NOT_READY, 71},          {ERROR_CRC, 72},            {ERROR_INVALID_DRIVE, 68},
-        {ERROR_FILENAME_EXCED_RANGE, 64}, {ERROR_NOT_ENOUGH_MEMORY, 7}, {ERROR_INVALID_FUNCTION, 75},
+        {ERROR_FILE_NOT_FOUND, 53},
+        {ERROR_PATH_NOT_FOUND, 76},
+        {ERROR_ACCESS_DENIED, 75},
+        {ERROR_SHARING_VIOLATION, 70},
+        {ERROR_LOCK_VIOLATION, 70},
+        {ERROR_WRITE_PROTECT, 70},
+        {ERROR_DISK_FULL, 61},
+        {ERROR_HANDLE_DISK_FULL, 61},
+        {ERROR_TOO_MANY_OPEN_FILES, 67},
+        {ERROR_NOT_READY, 71},
+        {ERROR_CRC, 72},
+        {ERROR_INVALID_DRIVE, 68},
+        {ERROR_FILENAME_EXCED_RANGE, 64},
+        {ERROR_NOT_ENOUGH_MEMORY, 7},
+        {ERROR_INVALID_FUNCTION, 75},
     };
     for (const auto& [error, code] : cases)
         EXPECT_EQ(static_cast<int>(codeForFault(faultFromSystemError(error), true)), code) << "error " << error;
@@ -30,9 +40,9 @@ TEST(WindowsFiles, SystemErrorsBecomeTheRunTimeCodes) {
 class WindowsFileOpens : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("flightplan-" + std::to_string(GetCurrentProcessId()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path() / ("flightplan-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }

@@ -10,7 +10,8 @@ struct BufferedStream::Outcome {
     Site site;
 };
 
-BufferedStream::BufferedStream(const platform::FileServices& files, platform::Handle handle, Codes codes, Buffering buffering)
+BufferedStream::BufferedStream(const platform::FileServices& files, platform::Handle handle, Codes codes,
+                               Buffering buffering)
     : files_(files),
       handle_(handle),
       codes_(codes),
@@ -58,8 +59,7 @@ void BufferedStream::writeLines(std::span<const std::string_view> lines, Site si
 
 void BufferedStream::writeOut(Site site) {
     const Outcome outcome = handOver(site);
-    if (outcome.fault != platform::FileFault::none)
-        raiseFileFault(outcome.fault, codes_ == Codes::disk, outcome.site);
+    if (outcome.fault != platform::FileFault::none) raiseFileFault(outcome.fault, codes_ == Codes::disk, outcome.site);
 }
 
 void BufferedStream::closeHandle(Site site) {

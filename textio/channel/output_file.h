@@ -30,8 +30,7 @@ public:
     // `screen` is where "SCRN:" writes (the console); `standardOutput` is
     // where "CONS:" writes, unless it is a terminal and there is a screen:
     // then that is where the console is shown, and "CONS:" writes through it.
-    explicit OutputFile(OutputTarget* screen = nullptr,
-                        const platform::FileServices& files = platform::FileServices{},
+    explicit OutputFile(OutputTarget* screen = nullptr, const platform::FileServices& files = platform::FileServices{},
                         platform::Handle standardOutput = platform::standardOutput());
     // Writes out and closes whatever is still open, failures ignored.
     ~OutputFile();

@@ -60,7 +60,8 @@ bool parseSpeed(Fields& fields, SerialOptions& options) {
 
 bool parseParity(Fields& fields, SerialOptions& options) {
     const char letter = fields.take();
-    const auto* found = std::find_if(parities.begin(), parities.end(), [&](const auto& p) { return p.first == letter; });
+    const auto* found =
+        std::find_if(parities.begin(), parities.end(), [&](const auto& p) { return p.first == letter; });
     if (found == parities.end()) return false;
     options.parity = found->second;
     return true;
@@ -75,10 +76,14 @@ bool parseDigit(Fields& fields, std::uint8_t low, std::uint8_t high, std::uint8_
 
 bool parsePositional(int position, Fields& fields, SerialOptions& options) {
     switch (position) {
-        case 0: return parseSpeed(fields, options);
-        case 1: return parseParity(fields, options);
-        case 2: return parseDigit(fields, 5, 8, options.dataBits);
-        default: return parseDigit(fields, 1, 2, options.stopBits);
+    case 0:
+        return parseSpeed(fields, options);
+    case 1:
+        return parseParity(fields, options);
+    case 2:
+        return parseDigit(fields, 5, 8, options.dataBits);
+    default:
+        return parseDigit(fields, 1, 2, options.stopBits);
     }
 }
 
@@ -98,17 +103,30 @@ bool parseKeyword(Fields& fields, SerialOptions& options) {
     if (fields.atFieldEnd()) return false;
     const char second = fields.take();
     switch (keyword(first, second)) {
-        case keyword('R', 'S'):
-            options.raiseRts = false;
-            options.ctsTimeout = 0;
-            return true;
-        case keyword('C', 'S'): options.ctsTimeout = timeoutAfterKeyword(fields); return true;
-        case keyword('D', 'S'): options.dsrTimeout = timeoutAfterKeyword(fields); return true;
-        case keyword('C', 'D'): options.cdTimeout = timeoutAfterKeyword(fields); return true;
-        case keyword('L', 'F'): options.lineFeedAfterReturn = true; return true;
-        case keyword('P', 'E'): options.checkParity = true; return true;
-        case keyword('D', 'T'): options.dtrAfterClose = true; return true;
-        default: return false;
+    case keyword('R', 'S'):
+        options.raiseRts = false;
+        options.ctsTimeout = 0;
+        return true;
+    case keyword('C', 'S'):
+        options.ctsTimeout = timeoutAfterKeyword(fields);
+        return true;
+    case keyword('D', 'S'):
+        options.dsrTimeout = timeoutAfterKeyword(fields);
+        return true;
+    case keyword('C', 'D'):
+        options.cdTimeout = timeoutAfterKeyword(fields);
+        return true;
+    case keyword('L', 'F'):
+        options.lineFeedAfterReturn = true;
+        return true;
+    case keyword('P', 'E'):
+        options.checkParity = true;
+        return true;
+    case keyword('D', 'T'):
+        options.dtrAfterClose = true;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -140,8 +158,12 @@ unsigned handshakeTicks(const SerialOptions& options) noexcept {
 }
 
 platform::LineSettings lineSettings(const SerialOptions& options) noexcept {
-    return {options.speed,       options.parity,          options.dataBits,
-            options.stopBits,    options.checkParity,     !options.dtrAfterClose,
+    return {options.speed,
+            options.parity,
+            options.dataBits,
+            options.stopBits,
+            options.checkParity,
+            !options.dtrAfterClose,
             options.raiseRts && options.ctsTimeout != 0};
 }
 

@@ -21,9 +21,7 @@ public:
     WriteBuffer();
 
     // Whether a write of `size` bytes still fits.
-    bool fits(std::size_t size) const noexcept {
-        return size_ + size <= capacity && writeCount_ < maxWrites;
-    }
+    bool fits(std::size_t size) const noexcept { return size_ + size <= capacity && writeCount_ < maxWrites; }
     // Only after fits(bytes.size()).
     void add(std::string_view bytes, Site site) noexcept {
         std::memcpy(bytes_.get() + size_, bytes.data(), bytes.size());

@@ -10,8 +10,7 @@ constexpr platform::Cell blank{};
 
 }  // namespace
 
-ScreenModel::ScreenModel(int columns)
-    : columns_(columns), cells_(static_cast<std::size_t>(rows * columns), blank) {}
+ScreenModel::ScreenModel(int columns) : columns_(columns), cells_(static_cast<std::size_t>(rows * columns), blank) {}
 
 void ScreenModel::clear() {
     std::fill(cells_.begin(), cells_.end(), blank);
@@ -27,8 +26,8 @@ void ScreenModel::scrollWindow() {
     const auto width = static_cast<std::size_t>(columns_);
     const auto window = static_cast<std::size_t>(windowRows) * width;
     scrolledOff_.insert(scrolledOff_.end(), cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(width));
-    std::copy(cells_.begin() + static_cast<std::ptrdiff_t>(width),
-              cells_.begin() + static_cast<std::ptrdiff_t>(window), cells_.begin());
+    std::copy(cells_.begin() + static_cast<std::ptrdiff_t>(width), cells_.begin() + static_cast<std::ptrdiff_t>(window),
+              cells_.begin());
     std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(window - width),
               cells_.begin() + static_cast<std::ptrdiff_t>(window), blank);
     cursorRow_ = windowRows;
@@ -51,8 +50,7 @@ void ScreenModel::putByte(std::uint8_t byte, bool moreFollow) {
 }
 
 void ScreenModel::put(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i)
-        putByte(static_cast<std::uint8_t>(text[i]), i + 1 < text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) putByte(static_cast<std::uint8_t>(text[i]), i + 1 < text.size());
 }
 
 void ScreenModel::write(std::string_view text) {

@@ -19,7 +19,7 @@ public:
     explicit ScreenModel(int columns = 80);
 
     void clear();
-    void put(std::string_view text);  // no fit rule
+    void put(std::string_view text);    // no fit rule
     void write(std::string_view text);  // the fit rule, then put
     void endLine();
     void cursorBack();

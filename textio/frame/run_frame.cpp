@@ -129,8 +129,8 @@ int startUp(const Program& program) {
     const int signal = outcome.signal != 0 ? outcome.signal : platform::pendingTermination();
     if (signal != 0) platform::endBySignal(signal);
     if (!outcome.internalFailure.empty()) {
-        std::fprintf(stderr, "%.*s: internal failure: %s\n", static_cast<int>(program.name.size()),
-                     program.name.data(), outcome.internalFailure.c_str());
+        std::fprintf(stderr, "%.*s: internal failure: %s\n", static_cast<int>(program.name.size()), program.name.data(),
+                     outcome.internalFailure.c_str());
     }
     // A run-time error's code says more than a lost final screen.
     if (!outcome.outputFailure.empty()) {

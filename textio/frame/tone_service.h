@@ -13,8 +13,8 @@
 namespace flightplan {
 
 // 144 periods of the tone clock (divisor 2048): 247.17 ms.
-inline constexpr platform::Tone beepTone{
-    1492, std::chrono::duration_cast<std::chrono::microseconds>(platform::timerCounts(144 * 2048))};
+inline constexpr platform::Tone beepTone{1492, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                   platform::timerCounts(144 * 2048))};
 
 // The tone clock starts on the next timer tick and the beep returns eight
 // ticks later: 0.44 to 0.49 s. We start the tone at once and always return

@@ -20,9 +20,7 @@ struct Fields {
     std::uint64_t significand;
 };
 
-Fields unpack(const Extended& v) {
-    return {(v.signExponent & 0x8000) != 0, v.signExponent & 0x7FFF, v.significand};
-}
+Fields unpack(const Extended& v) { return {(v.signExponent & 0x8000) != 0, v.signExponent & 0x7FFF, v.significand}; }
 
 Extended pack(bool sign, int exponent, std::uint64_t significand) {
     return {significand, static_cast<std::uint16_t>((sign ? 0x8000 : 0) | exponent)};
@@ -58,11 +56,15 @@ bool isQuiet(const Fields& f) { return (f.significand & quietBit) != 0; }
 // always quiet.
 Extended propagateNaN(const Fields& a, const Fields& b) {
     const Fields* pick = &a;
-    if (!isNaN(a)) pick = &b;
+    if (!isNaN(a))
+        pick = &b;
     else if (isNaN(b)) {
-        if (isQuiet(a) != isQuiet(b)) pick = isQuiet(a) ? &a : &b;
-        else if (b.significand != a.significand) pick = b.significand > a.significand ? &b : &a;
-        else if (a.sign) pick = &b;
+        if (isQuiet(a) != isQuiet(b))
+            pick = isQuiet(a) ? &a : &b;
+        else if (b.significand != a.significand)
+            pick = b.significand > a.significand ? &b : &a;
+        else if (a.sign)
+            pick = &b;
     }
     return pack(pick->sign, infinityExponent, pick->significand | quietBit);
 }
@@ -276,8 +278,8 @@ std::partial_ordering compare(const Extended& a, const Extended& b) {
         return normalize(f);
     };
     const Normal ma = magnitude(fa), mb = magnitude(fb);
-    std::partial_ordering order = ma.exponent != mb.exponent ? ma.exponent <=> mb.exponent
-                                                            : ma.significand <=> mb.significand;
+    std::partial_ordering order =
+        ma.exponent != mb.exponent ? ma.exponent <=> mb.exponent : ma.significand <=> mb.significand;
     if (fa.sign) order = 0 <=> order;
     return order;
 }

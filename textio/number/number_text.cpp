@@ -77,8 +77,10 @@ NumberText formatSingle(float value, Site site) {
     TextBuilder out(text);
     const int j = significantLength(image);
     out.put(image.negative && j > 0 ? '-' : ' ');
-    if (j == 0) out.put('0');
-    else putBody(out, image, j);
+    if (j == 0)
+        out.put('0');
+    else
+        putBody(out, image, j);
     out.put(' ');
     return text;
 }

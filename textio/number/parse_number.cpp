@@ -12,7 +12,7 @@ namespace {
 
 constexpr int gatheredDigits = 18;
 constexpr int exponentLimit = 9999;
-constexpr std::int64_t decimalRange = 4933;       // |p + x| from here on leaves the extended range
+constexpr std::int64_t decimalRange = 4933;  // |p + x| from here on leaves the extended range
 constexpr Extended twoToThe127{1ull << 63, extendedBias + 127};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -33,10 +33,21 @@ ParsedNumber parseRadix(std::string_view text) {
     int radix = 8;
     if (at < text.size()) {
         switch (upper(text[at])) {
-            case 'H': radix = 16; ++at; break;
-            case 'O': case 'Q': radix = 8; ++at; break;
-            case 'B': radix = 2; ++at; break;
-            default: break;
+        case 'H':
+            radix = 16;
+            ++at;
+            break;
+        case 'O':
+        case 'Q':
+            radix = 8;
+            ++at;
+            break;
+        case 'B':
+            radix = 2;
+            ++at;
+            break;
+        default:
+            break;
         }
     }
     std::uint32_t value = 0;
