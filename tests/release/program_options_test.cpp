@@ -93,7 +93,10 @@ TEST(ProgramOptions, AFinalScreenThatCannotBeWrittenIsAFailure) {
             invocation.noStandardOutput = closed;
             const auto outcome = support::runProgram(invocation);
             EXPECT_EQ(outcome.status, run.status);
-            EXPECT_EQ(outcome.err.rfind(run.program + ": write error: ", 0), 0u) << outcome.err;
+            // The last line; a run-time error's report line may stand before it.
+            const auto last = outcome.err.rfind('\n', outcome.err.size() - 2);
+            const std::string lastLine = outcome.err.substr(last == std::string::npos ? 0 : last + 1);
+            EXPECT_EQ(lastLine.rfind(run.program + ": write error: ", 0), 0u) << outcome.err;
         }
     }
 }

@@ -51,7 +51,7 @@ TEST(CharsetConverter, ACharacterSplitAcrossReadsWaitsForItsEnd) {
 // Only an installed locale with a charset other than UTF-8 or ASCII asks for
 // a conversion (C.UTF-8 ships with the C library; no other locale is assumed
 // here: the terminal tests make their own).
-TEST(LocaleCharset, UTF8AndTheCLocaleKeepUTF8) {
+TEST(CharsetConverter, UTF8AndTheCLocaleKeepUTF8) {
     const char* saved = std::getenv("LC_ALL");
     const std::string kept = saved ? saved : "";
     for (const char* locale : {"C", "POSIX", "C.UTF-8", "xx_NO.SUCH-LOCALE"}) {

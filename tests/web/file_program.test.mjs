@@ -4,27 +4,18 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launchBrowser, linkTo, openPage, runLinux, screenText, serveSite, waitForExit } from './support.mjs';
+import { linkTo, openPage, runLinux, screenText, shareSiteAndBrowser, waitForExit } from './support.mjs';
 
-let site;
-let browser;
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  site?.close();
-});
+const shared = shareSiteAndBrowser();
 
 function fileLink(file, code, count) {
-  return linkTo(site.url, { program: 'file', file, code, count });
+  return linkTo(shared.site.url, { program: 'file', file, code, count });
 }
 
 test('the plan file is offered as a download with the Linux program\'s bytes', async () => {
-  const { page, context } = await openPage(browser, fileLink('plan.txt', '1234', '12'));
+  const { page, context } = await openPage(shared.browser, fileLink('plan.txt', '1234', '12'));
   const download = await page.waitForEvent('download', { timeout: 30000 });
   assert.equal(await waitForExit(page), 0);
   assert.equal(download.suggestedFilename(), 'plan.txt');
@@ -46,7 +37,7 @@ test('the devices: NULL: discards, SCRN: and CONS: show the plan, KYBD: is 54, C
     { name: 'COM1:', status: 68, linux: 'COM1:' },
   ];
   for (const { name, status, linux } of cases) {
-    const { page, context } = await openPage(browser, fileLink(name, '19', '6'));
+    const { page, context } = await openPage(shared.browser, fileLink(name, '19', '6'));
     let downloads = 0;
     page.on('download', () => ++downloads);
     assert.equal(await waitForExit(page), status, name);
@@ -59,7 +50,7 @@ test('the devices: NULL: discards, SCRN: and CONS: show the plan, KYBD: is 54, C
 });
 
 test('LPT1: puts the plan before the print dialog', async () => {
-  const { page, context } = await openPage(browser, fileLink('LPT1:', '1234', '5'));
+  const { page, context } = await openPage(shared.browser, fileLink('LPT1:', '1234', '5'));
   assert.equal(await waitForExit(page), 0);
   const printed = await page.evaluate(() => window.flightplanPage.printed);
   const folder = mkdtempSync(join(tmpdir(), 'flightplan-lpt-'));
@@ -76,7 +67,7 @@ test('LPT1: puts the plan before the print dialog', async () => {
 });
 
 test('a run-time error shows its report and the page offers to run again', async () => {
-  const { page, context } = await openPage(browser, fileLink('KYBD:', '1', '1'));
+  const { page, context } = await openPage(shared.browser, fileLink('KYBD:', '1', '1'));
   assert.equal(await waitForExit(page), 54);
   assert.match(await screenText(page), /Error 54 at pgm-ctr: \d+/);
   await page.click('#again');

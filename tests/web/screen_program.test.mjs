@@ -2,22 +2,13 @@
 // the same keys, links that type their answers, the beep, a narrow page, and
 // a long plan that leaves the page responsive.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  launchBrowser, linkTo, openPage, runLinux, runLinuxInTmux, screenText, serveSite, typeKeys, waitForExit,
+  linkTo, openPage, runLinux, runLinuxInTmux, screenText, shareSiteAndBrowser, typeKeys, waitForExit,
 } from './support.mjs';
 
-let site;
-let browser;
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  site?.close();
-});
+const shared = shareSiteAndBrowser();
 
 test('keys typed in the page give the Linux program\'s screen', async () => {
   // Editing keys included: Backspace, Left and Esc erase; out of range asks again.
@@ -28,7 +19,7 @@ test('keys typed in the page give the Linux program\'s screen', async () => {
     { keys: 'abc\r-0\r2\r', lines: 'abc\n-0\n2\n' },
   ];
   for (const { keys, lines } of cases) {
-    const { page, context } = await openPage(browser, linkTo(site.url, { program: 'screen' }));
+    const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen' }));
     await typeKeys(page, keys);
     assert.equal(await waitForExit(page), 0);
     const linux = runLinux('flightplan-screen', lines);
@@ -39,8 +30,8 @@ test('keys typed in the page give the Linux program\'s screen', async () => {
 });
 
 test('a link types its answers and the finished plan offers the same link', async () => {
-  const link = linkTo(site.url, { program: 'screen', code: '19', count: '6' });
-  const { page, context } = await openPage(browser, link);
+  const link = linkTo(shared.site.url, { program: 'screen', code: '19', count: '6' });
+  const { page, context } = await openPage(shared.browser, link);
   assert.equal(await waitForExit(page), 0);
   assert.equal(await screenText(page), runLinux('flightplan-screen', '19\n6\n').stdout);
   assert.equal(await page.inputValue('#link'), link);
@@ -50,14 +41,14 @@ test('a link types its answers and the finished plan offers the same link', asyn
 test('malformed and out-of-range link answers meet the dialogue\'s own checks', async () => {
   // 40000 is out of range: the dialogue asks again, takes 2 as the code and
   // waits for the count.
-  const { page, context } = await openPage(browser, linkTo(site.url, { program: 'screen', code: '40000', count: '2' }));
+  const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen', code: '40000', count: '2' }));
   await page.waitForFunction(() => window.flightplanPage.linkTyped);
   await typeKeys(page, '7\r');
   assert.equal(await waitForExit(page), 0);
   assert.equal(await screenText(page), runLinux('flightplan-screen', '40000\n2\n7\n').stdout);
   await context.close();
   // Text where a number belongs.
-  const malformed = await openPage(browser, linkTo(site.url, { program: 'screen', code: '12abc', count: '1,5' }));
+  const malformed = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen', code: '12abc', count: '1,5' }));
   await malformed.page.waitForFunction(() => window.flightplanPage.linkTyped);
   await typeKeys(malformed.page, '3\r');
   await waitForExit(malformed.page);
@@ -84,7 +75,7 @@ function watchTones() {
 }
 
 test('the beep is a square wave of 799.7 Hz for 247 ms', async () => {
-  const { page, context } = await openPage(browser, linkTo(site.url, { program: 'screen', code: '1', count: '1' }),
+  const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen', code: '1', count: '1' }),
     { before: watchTones });
   assert.equal(await waitForExit(page), 0);
   const tones = await page.evaluate(() => window.tones);
@@ -96,7 +87,7 @@ test('the beep is a square wave of 799.7 Hz for 247 ms', async () => {
 });
 
 test('a narrow page shows the 40-column console', async () => {
-  const { page, context } = await openPage(browser, linkTo(site.url, { program: 'screen', code: '1234', count: '5' }),
+  const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen', code: '1234', count: '5' }),
     { width: 400, height: 800 });
   assert.equal(await waitForExit(page), 0);
   assert.equal(await page.evaluate(() => window.flightplanPage.terminal.cols), 40);
@@ -107,7 +98,7 @@ test('a narrow page shows the 40-column console', async () => {
 });
 
 test('a plan of a million waypoints keeps the page responsive', async () => {
-  const { page, context } = await openPage(browser, linkTo(site.url, { program: 'screen', code: '5', count: '1000000' }),
+  const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen', code: '5', count: '1000000' }),
     { before: () => {
       window.longestGap = 0;
       let last = performance.now();
@@ -125,7 +116,7 @@ test('a plan of a million waypoints keeps the page responsive', async () => {
 });
 
 test('Ctrl+C ends the run as an interrupt does', async () => {
-  const { page, context } = await openPage(browser, linkTo(site.url, { program: 'screen' }));
+  const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen' }));
   await typeKeys(page, '12');
   await page.keyboard.press('Control+C');
   assert.equal(await waitForExit(page), 130);
