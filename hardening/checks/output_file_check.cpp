@@ -280,10 +280,18 @@ void checkOutputFile(const std::uint8_t* data, std::size_t size) {
                     files.writeText(number, text);
                     break;
                 }
-                case 7:
+                case 7: {
                     files.closeAllQuietly();
                     channels.clear();
+                    // The end sequence drops what standard output still held
+                    // back when it cannot take it; what came before stands.
+                    const std::string& console = fake.console.bytes;
+                    require(meantConsole.compare(0, console.size(), console) == 0 &&
+                                console.size() <= meantConsole.size(),
+                            "the console channel wrote other bytes");
+                    meantConsole = console;
                     break;
+                }
                 case 8: {
                     // Several lines in one call, some of them empty.
                     std::vector<std::string> texts(static_cast<std::size_t>(in.below(40)));
