@@ -67,9 +67,11 @@ class Page {
     // main's status comes when it returns, which after a wait for a key is
     // long after callMain; a program that exits on its own (a run ended by
     // Ctrl+C) reports through onExit instead.
+    // A run started again makes the callbacks of the one before it stale.
+    const run = (this.runs = (this.runs ?? 0) + 1);
     let settled = false;
     const finish = (status) => {
-      if (settled) return;
+      if (settled || run !== this.runs) return;
       settled = true;
       this.exited(status);
     };
@@ -83,7 +85,7 @@ class Page {
       const status = module.callMain([]);
       if (module.Asyncify.currData) module.Asyncify.whenDone().then(finish);
       else finish(status);
-      if (typeFromLink) this.typeAnswers();
+      if (typeFromLink) this.typeAnswers(run);
     });
   }
 
@@ -108,13 +110,15 @@ class Page {
     this.queue.push(...this.encoder.encode(data.replaceAll('\x03', '')));
   }
 
-  // The link's answers, typed one key at a time as a person would.
-  async typeAnswers() {
+  // The link's answers, typed one key at a time as a person would, for as
+  // long as their run goes on.
+  async typeAnswers(run) {
     for (const question of programs[this.name].questions) {
       const answer = this.params.get(question);
       if (answer === null) break;
       for (const character of answer + '\r') {
         await new Promise((resolve) => setTimeout(resolve, typingDelayMs));
+        if (run !== this.runs || this.ended !== null) return;
         this.typed(character);
       }
     }

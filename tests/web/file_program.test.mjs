@@ -71,8 +71,11 @@ test('a run-time error shows its report and the page offers to run again', async
   assert.equal(await waitForExit(page), 54);
   assert.match(await screenText(page), /Error 54 at pgm-ctr: \d+/);
   await page.click('#again');
-  await page.waitForFunction(() => window.flightplanPage.ended === null);
-  await page.waitForFunction(() => window.flightplanPage.terminal.buffer.active.getLine(0).translateToString().includes('WELCOME'));
+  await page.waitForFunction(() =>
+    window.flightplanPage.terminal.buffer.active.getLine(0).translateToString().includes('WELCOME'));
+  // The new run waits for its first answer.
+  assert.equal(await page.evaluate(() => window.flightplanPage.ended), null);
+  assert.equal(await page.isHidden('#again'), true);
   assert.equal(await page.isHidden('#share'), true);
   await context.close();
 });
