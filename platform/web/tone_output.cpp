@@ -1,5 +1,7 @@
 #include "platform/tone_output.h"
 
+#include "platform/tone_chain.h"
+
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_handles.h"
 
@@ -18,18 +20,16 @@ public:
     void silence() noexcept override { page::silenceTone(); }
 };
 
-class Silent final : public ToneOutput {
-public:
-    bool play(const Tone&) override { return false; }
-    void finish() override {}
-    void silence() noexcept override {}
-};
+// The page has its audio and nothing else that sounds.
+std::unique_ptr<ToneOutput> makeOne(ToneChoice choice, Handle) {
+    if (choice == ToneChoice::audio) return std::make_unique<PageTone>();
+    return nullptr;
+}
 
 }  // namespace
 
-std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, Handle) {
-    if (choice == ToneChoice::off) return std::make_unique<Silent>();
-    return std::make_unique<PageTone>();
+std::unique_ptr<ToneOutput> makeToneOutput(ToneChoice choice, Handle terminal) {
+    return chosenToneOutput(choice, terminal, makeOne);
 }
 
 // The page's screen is the one terminal there is.
