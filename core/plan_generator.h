@@ -42,6 +42,8 @@ private:
     void writeLine(OutputTarget& target, std::string_view text);
     void writeLines(OutputTarget& target, std::span<const std::string_view> lines);
     void writeWaypoints(OutputTarget& target, float count);
+    template <class Sink>
+    bool drawWaypoints(Sink& sink, bool checked);
 
     PlanValues values_;
     RandomSource random_;

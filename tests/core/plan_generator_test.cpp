@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/star_catalogue.h"
 #include "support/recording_target.h"
@@ -107,6 +109,96 @@ TEST(PlanGenerator, LongPlansAreTheDrawnLinesInOrder) {
     for (const int count : {255, 256, 257, 512, 513, 1000}) {
         EXPECT_EQ(waypointIndices(-4321.0f, static_cast<float>(count)), drawnAsDescribed(-4321.0f, count)) << count;
     }
+}
+
+// A target with a buffer of its own: it offers rooms of `roomSize` bytes,
+// `rooms` of them (then none), and keeps all it is given as one text.
+struct RoomTarget final : OutputTarget {
+    std::size_t roomSize = 4096;
+    int rooms = 1000000;
+    std::string_view lineEndOffered = "\r\n";
+    int faultAfterRooms = -1;  // notes a pending fault once this many rooms were taken
+    std::string text;
+    std::vector<char> room;
+    int roomsTaken = 0;
+
+    void writeText(std::string_view bytes, Site) override { text += bytes; }
+    void writeNumber(float, Site) override { text += "#"; }
+    void endLine(Site) override { text += "\r\n"; }
+    LineRoom lineRoom(std::size_t atLeast, Site) override {
+        if (rooms == 0 || roomSize < atLeast) return {{}, lineEndOffered};
+        --rooms;
+        room.assign(roomSize, '?');
+        return {room, lineEndOffered};
+    }
+    void tookLines(std::size_t size, Site) override {
+        ASSERT_LE(size, room.size());
+        text.append(room.data(), size);
+        room.erase(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(size));
+        if (++roomsTaken == faultAfterRooms) notePendingError(ErrorCode::overflow);
+    }
+    bool checksEachLine() const noexcept override { return true; }
+};
+
+std::string planText(float code, int count) {
+    std::string text =
+        "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:\r\n"
+        "------------------------------------------------------\r\n";
+    for (const int index : drawnAsDescribed(code, count)) text += std::string(StarCatalogue::lineAt(index)) + "\r\n";
+    return text + "\r\nThe Generation Code for this Plan is: #\r\n";
+}
+
+// Lines written into the target's own rooms are the drawn lines in order,
+// whatever the rooms' size, also when the target stops offering rooms part
+// way or offers none that fits a line.
+TEST(PlanGenerator, LinesWrittenInPlaceAreTheDrawnLinesInOrder) {
+    const struct {
+        std::size_t roomSize;
+        int rooms;
+        std::string_view lineEnd;
+    } cases[] = {
+        {32, 1000000, "\r\n"},  // one line a room
+        {64, 1000000, "\r\n"},
+        {4096, 1000000, "\r\n"},
+        {4096, 3, "\r\n"},
+        {31, 1000000, "\r\n"},                                          // no room fits a slot: the lines go as views
+        {4096, 1000000, ""},                                            // no line end offered: views
+        {4096, 1000000, std::string_view("\r\n\r\n\r\n\r\n\r\n", 10)},  // too long for a slot: views
+    };
+    for (const auto& c : cases) {
+        PlanGenerator generator;
+        RoomTarget target;
+        target.roomSize = c.roomSize;
+        target.rooms = c.rooms;
+        target.lineEndOffered = c.lineEnd;
+        generator.seedWithCode(-4321.0f);
+        generator.writePlan(target, -4321.0f, 1000.0f);
+        EXPECT_EQ(target.text, planText(-4321.0f, 1000)) << c.roomSize << " " << c.rooms;
+        EXPECT_EQ(generator.values().waypointNumber, 1001.0f);
+        EXPECT_EQ(generator.values().previousIndex, static_cast<float>(drawnAsDescribed(-4321.0f, 1000).back()));
+    }
+}
+
+// A fault noted while the target takes the lines of a room ends the plan
+// before another line is written; the lines it took stay.
+TEST(PlanGenerator, AFaultPendingAfterARoomStopsThePlanThere) {
+    PlanGenerator generator;
+    RoomTarget target;
+    target.roomSize = 100;  // three lines a room
+    target.faultAfterRooms = 2;
+    resetErrorState();
+    generator.seedWithCode(1.0f);
+    try {
+        generator.writePlan(target, 1.0f, 1000.0f);
+        ADD_FAILURE() << "no error raised";
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.code, 6);
+    }
+    const std::string whole = planText(1.0f, 1000);
+    std::size_t end = 0;
+    for (int line = 0; line < 2 + 6; ++line) end = whole.find("\r\n", end) + 2;
+    EXPECT_EQ(target.text, whole.substr(0, end));
+    resetErrorState();
 }
 
 // A fault left pending while a file target takes a batch ends the plan before

@@ -2,6 +2,7 @@
 // The real file calls with failures made to order, for what a real file
 // system cannot be made to do on demand.
 #include <cstddef>
+#include <vector>
 
 #include "platform/file_services.h"
 
@@ -16,6 +17,7 @@ struct FileCallScript {
     std::size_t writeLimit = static_cast<std::size_t>(-1);
     FileFault writeFault = FileFault::noSpace;
     std::size_t written = 0;
+    std::vector<std::size_t> writeSizes;  // of every write call, as asked
     FileFault closeFault = FileFault::none;
     FileFault openFault = FileFault::none;
 };
@@ -34,6 +36,7 @@ inline const platform::FileCalls& scriptedFileCalls() {
         },
         [](Handle handle, const char* bytes, std::size_t size, FileFault* fault) -> std::int64_t {
             ++script.calls;
+            script.writeSizes.push_back(size);
             const std::size_t room = script.writeLimit - script.written;
             if (room == 0) {
                 *fault = script.writeFault;

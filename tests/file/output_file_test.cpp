@@ -244,6 +244,78 @@ TEST_F(OutputFileTest, LinesWrittenTogetherKeepTheirBytesAndTheirSite) {
     }
 }
 
+// Lines written in place into a disk file's buffer, around texts and batches
+// written the usual way: a full buffer goes out in whole units at offsets
+// that are multiples of the unit, and the file holds every byte in order.
+TEST_F(OutputFileTest, FullBuffersGoOutInWholeUnitsAtUnitOffsets) {
+    const auto path = folder / "units";
+    const std::string_view line = "Lalande 21185           0,0";
+    std::string expected;
+    file.openForOutput(path, 1, 128);
+    const auto writeInPlace = [&](int lines) {
+        for (int written = 0; written < lines;) {
+            const auto room = file.lineRoom(1, 32);
+            ASSERT_GE(room.bytes.size(), 32u);
+            ASSERT_EQ(room.lineEnd, "\r\n");
+            std::size_t used = 0;
+            for (; written < lines && room.bytes.size() - used >= 32; ++written) {
+                std::memcpy(room.bytes.data() + used, line.data(), line.size());
+                std::memcpy(room.bytes.data() + used + line.size(), "\r\n", 2);
+                used += line.size() + 2;
+                expected += std::string(line) + "\r\n";
+            }
+            file.tookLines(1, used);
+        }
+    };
+    file.writeText(1, "head");
+    expected += "head";
+    writeInPlace(10000);
+    const std::string_view some[] = {"Sol                     0,0", ""};
+    for (int i = 0; i < 3000; ++i) file.writeLines(1, some);
+    for (int i = 0; i < 3000; ++i) expected += std::string(some[0]) + "\r\n\r\n";
+    writeInPlace(10000);
+    file.closeAll();
+    EXPECT_EQ(contentsOf(path), expected);
+    ASSERT_GT(script.writeSizes.size(), 4u);
+    for (std::size_t i = 0; i + 1 < script.writeSizes.size(); ++i)
+        EXPECT_EQ(script.writeSizes[i], WriteBuffer::unit) << "write " << i;
+}
+
+// What a full buffer keeps of a part unit keeps its sites: a failure in those
+// bytes, found at the next write-out, is raised at the write that gave them.
+TEST_F(OutputFileTest, BytesKeptPastAUnitKeepTheirSites) {
+    const auto path = folder / "kept-sites";
+    const std::string first(WriteBuffer::unit - 10, 'a');
+    const Site firstSite;
+    const Site keptSite;
+    const Site laterSite;
+    file.openForOutput(path, 1, 128);
+    script.writeLimit = WriteBuffer::unit + 5;
+    file.writeText(1, first, firstSite);
+    file.writeText(1, std::string(20, 'b'), keptSite);  // 10 go out with the first unit, 10 are kept
+    file.writeText(1, std::string(WriteBuffer::capacity - 20, 'c'), laterSite);  // does not fit: a unit goes out
+    EXPECT_EQ(script.writeSizes, std::vector<std::size_t>{WriteBuffer::unit});
+    try {
+        file.closeAll();
+        ADD_FAILURE() << "no failure";
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.code, 61);
+        EXPECT_EQ(error.locator, keptSite.locator());
+    }
+    EXPECT_EQ(contentsOf(path), first + std::string(15, 'b'));
+}
+
+// Only a stream with a buffer offers room.
+TEST_F(OutputFileTest, KindsWithoutABufferOfferNoRoom) {
+    file.openForOutput("SCRN:", 1, 128);
+    file.openForOutput("NULL:", 2, 128);
+    EXPECT_TRUE(file.lineRoom(1, 32).bytes.empty());
+    EXPECT_TRUE(file.lineRoom(2, 32).bytes.empty());
+    file.openForOutput(folder / "room", 3, 128);
+    EXPECT_GE(file.lineRoom(3, 32).bytes.size(), 32u);
+    EXPECT_TRUE(file.lineRoom(3, WriteBuffer::capacity).bytes.empty());
+}
+
 // A kind that is no stream takes the lines one by one, and looks for a signal
 // at each line end as it does for endLine.
 TEST_F(OutputFileTest, LinesToTheScreenGoOneByOne) {

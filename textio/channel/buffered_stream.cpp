@@ -17,18 +17,30 @@ BufferedStream::BufferedStream(const platform::FileServices& files, platform::Ha
       codes_(codes),
       buffer_(buffering == Buffering::gathered ? std::make_unique<WriteBuffer>() : nullptr) {}
 
-// The buffer is empty afterwards, whether or not its bytes all got out.
-BufferedStream::Outcome BufferedStream::handOver(Site fallback) {
+// What is left in the buffer afterwards is the part unit a hand-over of
+// whole units kept; after a failure nothing is.
+BufferedStream::Outcome BufferedStream::handOver(Site fallback, Part part) {
     if (!buffer_ || buffer_->empty()) return {platform::FileFault::none, fallback};
     const auto bytes = buffer_->bytes();
-    const auto written = files_.writeAll(handle_, bytes.data(), bytes.size());
-    const Site failedAt = buffer_->siteOf(written.written, fallback);
-    buffer_->clear();
-    return {written.fault, failedAt};
+    std::size_t size = bytes.size();
+    if (part == Part::wholeUnits) {
+        const std::size_t partUnit = (unitOffset_ + size) % WriteBuffer::unit;
+        if (partUnit < size) size -= partUnit;
+    }
+    const auto written = files_.writeAll(handle_, bytes.data(), size);
+    unitOffset_ = (unitOffset_ + written.written) % WriteBuffer::unit;
+    if (written.fault != platform::FileFault::none) {
+        const Site failedAt = buffer_->siteOf(written.written, fallback);
+        buffer_->clear();
+        return {written.fault, failedAt};
+    }
+    buffer_->dropFront(size);
+    return {platform::FileFault::none, fallback};
 }
 
 void BufferedStream::makeRoom(Site site) {
-    writeOut(site);
+    const Outcome outcome = handOver(site, Part::wholeUnits);
+    if (outcome.fault != platform::FileFault::none) raiseFileFault(outcome.fault, codes_ == Codes::disk, outcome.site);
     platform::throwIfInterrupted();
 }
 
@@ -42,7 +54,10 @@ void BufferedStream::write(std::string_view bytes, Site site) {
         buffer_->add(bytes, site);
         return;
     }
+    // Too long for the buffer: what it kept goes first.
+    writeOut(site);
     const auto written = files_.writeAll(handle_, bytes.data(), bytes.size());
+    unitOffset_ = (unitOffset_ + written.written) % WriteBuffer::unit;
     if (written.fault != platform::FileFault::none) raiseFileFault(written.fault, codes_ == Codes::disk, site);
 }
 
@@ -55,6 +70,12 @@ void BufferedStream::writeLines(std::span<const std::string_view> lines, Site si
         endLine(site);
         lines = lines.subspan(1);
     }
+}
+
+std::span<char> BufferedStream::lineRoom(std::size_t atLeast, Site site) {
+    if (!buffer_ || atLeast > WriteBuffer::capacity - WriteBuffer::unit) return {};
+    if (buffer_->room().size() < atLeast) makeRoom(site);
+    return buffer_->room();
 }
 
 void BufferedStream::writeOut(Site site) {

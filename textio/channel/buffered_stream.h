@@ -5,7 +5,9 @@
 // reach the system, with the code that write would have had, so the result
 // is the same as if every write had gone straight through. Each time a full
 // buffer goes out the stream looks for a signal that ends the run; without a
-// buffer it looks before every write.
+// buffer it looks before every write. A full buffer hands over whole units
+// of the stream only (WriteBuffer::unit), keeping the rest for the next.
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -30,6 +32,13 @@ public:
     // into the buffer without a call each.
     void writeLines(std::span<const std::string_view> lines, Site site);
 
+    // Free room in the buffer for lines written in place, at least `atLeast`
+    // bytes: with less free, the buffer is written out first. Empty without
+    // a buffer, or when `atLeast` exceeds it.
+    std::span<char> lineRoom(std::size_t atLeast, Site site);
+    // Only after lineRoom(): its first `size` bytes hold lines written at `site`.
+    void tookLines(std::size_t size, Site site) noexcept { buffer_->took(size, site); }
+
     // Hands the buffered bytes to the system.
     void writeOut(Site site);
     // Writes out, then closes the descriptor; a failure of either is raised
@@ -37,14 +46,16 @@ public:
     void closeHandle(Site site);
 
 private:
+    enum class Part : bool { all, wholeUnits };
     struct Outcome;
-    Outcome handOver(Site fallback);
+    Outcome handOver(Site fallback, Part part = Part::all);
     void makeRoom(Site site);
 
     platform::FileServices files_;
     platform::Handle handle_;
     Codes codes_;
     std::unique_ptr<WriteBuffer> buffer_;  // none: every write goes straight through
+    std::size_t unitOffset_ = 0;           // of the next byte handed over, within its unit
 };
 
 }  // namespace flightplan

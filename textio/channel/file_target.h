@@ -18,6 +18,12 @@ public:
     void writeLines(std::span<const std::string_view> lines, Site site = std::source_location::current()) override {
         file_.writeLines(number_, lines, site);
     }
+    LineRoom lineRoom(std::size_t atLeast, Site site = std::source_location::current()) override {
+        return file_.lineRoom(number_, atLeast, site);
+    }
+    void tookLines(std::size_t size, Site site = std::source_location::current()) override {
+        file_.tookLines(number_, size, site);
+    }
     bool checksEachLine() const noexcept override { return true; }
 
 private:

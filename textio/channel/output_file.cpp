@@ -9,6 +9,7 @@
 #include "platform/terminal.h"
 #include "textio/channel/channel_kind.h"
 #include "textio/channel/file_error_codes.h"
+#include "textio/channel/line_end.h"
 #include "textio/channel/typed_path.h"
 #include "textio/number/number_text.h"
 
@@ -199,6 +200,23 @@ void OutputFile::writeLines(FileNumber number, std::span<const std::string_view>
             }
         },
         writing(number, site).kind);
+}
+
+OutputTarget::LineRoom OutputFile::lineRoom(FileNumber number, std::size_t atLeast, Site site) {
+    return std::visit(
+        [&](auto& kind) -> OutputTarget::LineRoom {
+            if constexpr (Stream<std::decay_t<decltype(kind)>>) return {kind.lineRoom(atLeast, site), fileLineEnd};
+            return {};
+        },
+        writing(number, site).kind);
+}
+
+void OutputFile::tookLines(FileNumber number, std::size_t size, Site site) {
+    std::visit(
+        [&](auto& kind) {
+            if constexpr (Stream<std::decay_t<decltype(kind)>>) kind.tookLines(size, site);
+        },
+        channel(number, site).kind);
 }
 
 void OutputFile::writeOut(Site site) {

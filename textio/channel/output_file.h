@@ -50,6 +50,12 @@ public:
     void writeLines(FileNumber number, std::span<const std::string_view> lines,
                     Site site = std::source_location::current());
 
+    // The channel's room for lines written in place, as OutputTarget offers
+    // it; empty unless the channel is a stream with a buffer.
+    OutputTarget::LineRoom lineRoom(FileNumber number, std::size_t atLeast,
+                                    Site site = std::source_location::current());
+    void tookLines(FileNumber number, std::size_t size, Site site = std::source_location::current());
+
     // Writes out the bytes channels still hold. A failure is raised as the
     // write that first failed to reach the system would have raised it, with
     // that write's call site.

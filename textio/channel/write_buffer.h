@@ -15,7 +15,11 @@ namespace flightplan {
 
 class WriteBuffer {
 public:
-    static constexpr std::size_t capacity = 128 * 1024;  // as cat writes
+    // A full buffer goes out in whole units at offsets that are multiples of
+    // the unit, as cat writes, so the page cache takes them in its largest
+    // pieces; the capacity leaves room for a unit beyond the part kept.
+    static constexpr std::size_t unit = 128 * 1024;
+    static constexpr std::size_t capacity = unit + 4 * 1024;
     static constexpr std::size_t maxWrites = 8 * 1024;
 
     WriteBuffer();
@@ -50,6 +54,21 @@ public:
         }
         return taken;
     }
+    // The free bytes, for writing in place; empty when no write record is
+    // left.
+    std::span<char> room() noexcept {
+        if (writeCount_ >= maxWrites) return {};
+        return {bytes_.get() + size_, capacity - size_};
+    }
+    // Only after room(): its first `size` bytes were written, at `site`.
+    void took(std::size_t size, Site site) noexcept {
+        if (size == 0) return;
+        size_ += size;
+        writes_[writeCount_++] = Write{static_cast<std::uint32_t>(size_), site};
+    }
+    // Drops the first `count` bytes, which have gone out; the rest move to
+    // the front with their write records.
+    void dropFront(std::size_t count) noexcept;
     void clear() noexcept {
         size_ = 0;
         writeCount_ = 0;
