@@ -18,56 +18,68 @@ namespace {
 // takes a whole batch without a call per line.
 constexpr std::size_t batchSize = 256;
 
+// A sink takes waypoint lines at a cursor the loop keeps in a register:
+// start() and last() give the places free for lines, put() writes one and
+// returns the next place, handOver() gives the target the lines before a
+// place, and makeRoom() hands them over and finds new places (false: none).
+
 // Waypoint lines handed over as views, a batch at a time.
 class LineBatch {
 public:
+    using Cursor = std::string_view*;
+
     explicit LineBatch(OutputTarget& target) noexcept : target_(target) {}
 
-    bool full() const noexcept { return gathered_ == lines_.size(); }
-    void put(std::uint32_t index) noexcept { lines_[gathered_++] = StarCatalogue::lines[index]; }
-    void handOver(Site site) {
-        const std::size_t lines = std::exchange(gathered_, 0);
-        if (lines > 0) target_.writeLines(std::span(lines_.data(), lines), site);
+    Cursor start() noexcept { return lines_.data(); }
+    Cursor last() noexcept { return lines_.data() + lines_.size() - 1; }
+    static Cursor put(Cursor at, std::uint32_t index) noexcept {
+        *at = StarCatalogue::lines[index];
+        return at + 1;
     }
-    bool makeRoom(Site site) {
-        handOver(site);
+    void handOver(Cursor end, Site site) {
+        if (end != lines_.data()) target_.writeLines(std::span<const std::string_view>(lines_.data(), end), site);
+    }
+    bool makeRoom(Cursor end, Site site) {
+        handOver(end, site);
         return true;
     }
 
 private:
     OutputTarget& target_;
     std::array<std::string_view, batchSize> lines_;
-    std::size_t gathered_ = 0;
 };
 
 // Waypoint lines written straight into the target's own buffer, one slot
 // copy each.
 class LinesInPlace {
 public:
-    LinesInPlace(OutputTarget& target, const EndedLines& lines) noexcept : target_(target), lines_(lines) {}
+    using Cursor = char*;
 
-    bool full() const noexcept { return static_cast<std::size_t>(end_ - out_) < EndedLines::slotSize; }
-    void put(std::uint32_t index) noexcept { out_ = lines_.put(index, out_); }
-    void handOver(Site site) {
-        if (out_ == start_) return;
-        target_.tookLines(static_cast<std::size_t>(out_ - start_), site);
-        start_ = out_;
+    // Only with a room that holds a slot, and a line end that fits one.
+    LinesInPlace(OutputTarget& target, OutputTarget::LineRoom room) noexcept
+        : target_(target), lines_(room.lineEnd), start_(room.bytes.data()), end_(start_ + room.bytes.size()) {}
+
+    Cursor start() const noexcept { return start_; }
+    Cursor last() const noexcept { return end_ - EndedLines::slotSize; }
+    Cursor put(Cursor at, std::uint32_t index) const noexcept { return lines_.put(index, at); }
+    void handOver(Cursor end, Site site) {
+        if (end == start_) return;
+        target_.tookLines(static_cast<std::size_t>(end - start_), site);
+        start_ = end;
     }
-    // False when the target has no room to offer.
-    bool makeRoom(Site site) {
-        handOver(site);
+    bool makeRoom(Cursor end, Site site) {
+        handOver(end, site);
         const std::span<char> room = target_.lineRoom(EndedLines::slotSize, site).bytes;
-        start_ = out_ = room.data();
+        start_ = room.data();
         end_ = room.data() + room.size();
-        return !full();
+        return room.size() >= EndedLines::slotSize;
     }
 
 private:
     OutputTarget& target_;
-    const EndedLines& lines_;
-    char* start_ = nullptr;
-    char* out_ = nullptr;
-    char* end_ = nullptr;
+    const EndedLines lines_;
+    char* start_;
+    char* end_;
 };
 
 }  // namespace
@@ -96,10 +108,9 @@ void PlanGenerator::writeWaypoints(OutputTarget& target, float count) {
     values_.waypointNumber = 1;
     checkPendingError();
     const bool checked = target.checksEachLine();
-    const std::string_view lineEnd = target.lineRoom(EndedLines::slotSize).lineEnd;
-    if (!lineEnd.empty() && EndedLines::fit(lineEnd)) {
-        const EndedLines lines(lineEnd);
-        LinesInPlace inPlace(target, lines);
+    const OutputTarget::LineRoom room = target.lineRoom(EndedLines::slotSize);
+    if (room.bytes.size() >= EndedLines::slotSize && !room.lineEnd.empty() && EndedLines::fit(room.lineEnd)) {
+        LinesInPlace inPlace(target, room);
         if (drawWaypoints(inPlace, checked)) return;
     }
     LineBatch batch(target);
@@ -121,6 +132,8 @@ bool PlanGenerator::drawWaypoints(Sink& sink, bool checked) {
     float number = values_.waypointNumber;
     float drawnIndex = values_.drawnIndex;
     float previousIndex = values_.previousIndex;
+    typename Sink::Cursor at = sink.start();
+    typename Sink::Cursor last = sink.last();
     const auto store = [&] {
         random_ = random;
         values_.waypointNumber = number;
@@ -131,13 +144,15 @@ bool PlanGenerator::drawWaypoints(Sink& sink, bool checked) {
         if (pendingError() == ErrorCode::none) [[likely]]
             return;
         store();
-        sink.handOver(lineSite);
+        sink.handOver(at, lineSite);
         checkPendingError(site);
     };
     while (!(number > limit)) {
-        if (sink.full()) {
+        if (!(at <= last)) [[unlikely]] {
             store();
-            if (!sink.makeRoom(lineSite)) return false;
+            if (!sink.makeRoom(at, lineSite)) return false;
+            at = sink.start();
+            last = sink.last();
         }
         // The index as a whole number, stored as a single as well.
         std::uint32_t drawn;
@@ -146,7 +161,7 @@ bool PlanGenerator::drawWaypoints(Sink& sink, bool checked) {
             drawnIndex = asSingle(static_cast<float>(drawn));
             check();
         } while (drawnIndex == previousIndex);
-        sink.put(drawn);
+        at = sink.put(at, drawn);
         if (checked) check();
         previousIndex = drawnIndex;
         const float next = asSingle(step + number);
@@ -155,7 +170,7 @@ bool PlanGenerator::drawWaypoints(Sink& sink, bool checked) {
         number = next;
     }
     store();
-    sink.handOver(lineSite);
+    sink.handOver(at, lineSite);
     return true;
 }
 
