@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "core/plan_generator.h"
@@ -10,17 +12,29 @@ struct NullTarget final : OutputTarget {
     void writeText(std::string_view text, Site) override { bytes += text.size(); }
     void writeNumber(float, Site) override {}
     void endLine(Site) override { ++bytes; }
-    // Takes whole batches, as a buffered file does.
+    // Takes whole batches.
     void writeLines(std::span<const std::string_view> lines, Site) override {
         for (const std::string_view line : lines) bytes += line.size() + 1;
     }
 };
 
-void planIntoNullTarget(benchmark::State& state) {
+// Offers a buffer of its own, as a disk file does, and drops what it is given.
+struct NullBuffer final : OutputTarget {
+    std::vector<char> room = std::vector<char>(128 * 1024);
+    std::size_t bytes = 0;
+    void writeText(std::string_view text, Site) override { bytes += text.size(); }
+    void writeNumber(float, Site) override {}
+    void endLine(Site) override { bytes += 2; }
+    LineRoom lineRoom(std::size_t, Site) override { return {room, "\r\n"}; }
+    void tookLines(std::size_t size, Site) override { bytes += size; }
+};
+
+template <class Target>
+void planInto(benchmark::State& state) {
     const auto count = static_cast<float>(state.range(0));
     for (auto _ : state) {
         PlanGenerator generator;
-        NullTarget target;
+        Target target;
         generator.seedWithCode(1234.0f);
         generator.writePlan(target, 1234.0f, count);
         benchmark::DoNotOptimize(target.bytes);
@@ -31,7 +45,10 @@ void planIntoNullTarget(benchmark::State& state) {
     state.counters["per waypoint"] =
         benchmark::Counter(waypoints, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(planIntoNullTarget)->Arg(1000)->Arg(1000000);
+// Lines handed over as views, as to the screen.
+BENCHMARK(planInto<NullTarget>)->Name("planIntoNullTarget")->Arg(1000)->Arg(1000000);
+// Lines written in place.
+BENCHMARK(planInto<NullBuffer>)->Name("planIntoNullBuffer")->Arg(1000)->Arg(1000000);
 
 }  // namespace
 }  // namespace flightplan
