@@ -20,7 +20,7 @@ struct NullTarget final : OutputTarget {
 
 // Offers a buffer of its own, as a disk file does, and drops what it is given.
 struct NullBuffer final : OutputTarget {
-    std::vector<char> room = std::vector<char>(128 * 1024);
+    static inline std::vector<char> room = std::vector<char>(128 * 1024);  // made once, not per plan
     std::size_t bytes = 0;
     void writeText(std::string_view text, Site) override { bytes += text.size(); }
     void writeNumber(float, Site) override {}
