@@ -28,6 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace support;
 
+// Bytes of the largest plan (470 MB) written when a test stops it part way.
+constexpr std::uintmax_t planUnderWay = 4 * 1024 * 1024;
+
 // The final screen's row that holds `text`, or "" when there is none.
 std::string rowWith(const std::string& screen, const std::string& text) {
     std::istringstream rows(screen);
@@ -347,7 +350,11 @@ TEST_F(FileProgram, CountsPast2To24EndAfter16777216Waypoints) {
 TEST_F(FileProgram, ASignalEndsTheRunWithEveryByteWrittenSoFar) {
     Invocation request;
     request.input = "BIG.TXT\n" + std::string(code1234count5.code) + "\n16777215\n";
-    request.terminateAfter = std::chrono::milliseconds(300);
+    // Once the plan is under way: the whole of it takes well under a second.
+    request.terminateWhen = [&](const Outcome&) {
+        std::error_code error;
+        return fs::file_size(path("BIG.TXT"), error) >= planUnderWay && !error;
+    };
     const auto result = run(request);
     EXPECT_EQ(result.status, 128 + SIGTERM);
     const std::string plan = contentsOf(path("BIG.TXT"));
@@ -361,7 +368,7 @@ TEST_F(FileProgram, ASignalEndsTheRunWithEveryByteWrittenSoFar) {
 TEST_F(FileProgram, ASignalLeavesTheConsoleReaderAnExactStartOfThePlan) {
     Invocation request;
     request.input = "CONS:\n" + std::string(code1234count5.code) + "\n16777215\n";
-    request.terminateAfter = std::chrono::milliseconds(300);
+    request.terminateWhen = [](const Outcome& sofar) { return sofar.out.size() >= planUnderWay; };
     const auto result = run(request);
     EXPECT_EQ(result.status, 128 + SIGTERM);
     const auto lastLineEnd = result.out.rfind("\r\n");

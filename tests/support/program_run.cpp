@@ -149,6 +149,7 @@ Outcome runProgram(const Invocation& invocation) {
     std::string* sinks[2] = {&outcome.out, &outcome.err};
     const auto deadline = Clock::now() + invocation.limit;
     auto terminateAt = Clock::time_point::max();  // none yet
+    bool terminated = false;                      // by terminateWhen
     const auto inputTaken = [&] {
         closeOnce(toChild);
         if (invocation.terminateAfter) terminateAt = Clock::now() + *invocation.terminateAfter;
@@ -163,6 +164,10 @@ Outcome runProgram(const Invocation& invocation) {
         if (now >= terminateAt) {
             ::kill(child, SIGTERM);
             terminateAt = Clock::time_point::max();
+        }
+        if (invocation.terminateWhen && toChild < 0 && !terminated && invocation.terminateWhen(outcome)) {
+            ::kill(child, SIGTERM);
+            terminated = true;
         }
         pollfd fds[3] = {{fromChild[0], POLLIN, 0}, {fromChild[1], POLLIN, 0}, {toChild, POLLOUT, 0}};
         if (::poll(fds, 3, 20) < 0 && errno != EINTR) break;

@@ -4,6 +4,7 @@
 // (the child starts a session of its own), and the exit status.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ std::string builtProgram(std::string_view name);
 
 // NAME, value; set over the test's own environment.
 using Environment = std::vector<std::pair<std::string, std::string>>;
+
+struct Outcome;
 
 struct Invocation {
     std::vector<std::string> argv;  // argv[0] is the path to run, or a name looked up in PATH
@@ -41,6 +44,9 @@ struct Invocation {
     std::optional<unsigned> openFileLimitWhenAsked;
     // SIGTERM this long after the whole input has been taken.
     std::optional<std::chrono::milliseconds> terminateAfter;
+    // SIGTERM once this holds, asked about every 20 ms after the whole input
+    // has been taken, with what the run has written so far.
+    std::function<bool(const Outcome&)> terminateWhen;
 };
 
 struct Outcome {
