@@ -493,7 +493,7 @@ TEST_F(OutputFileTest, ASignalEndsTheWriteAndLosesNothingWrittenBefore) {
     EXPECT_THROW(file.endLine(2), platform::Interrupted);
 
     std::string written;
-    const std::string line = "a line of a plan";
+    const std::string line(100, 'p');  // the buffer, not its write records, fills first
     EXPECT_THROW(
         for (int i = 0; i < 100000; ++i) {
             file.writeText(1, line);
@@ -502,6 +502,9 @@ TEST_F(OutputFileTest, ASignalEndsTheWriteAndLosesNothingWrittenBefore) {
             written += "\r\n";
         },
         platform::Interrupted);
+    // Nothing is held back when the signal is raised, so what is reported
+    // after it comes after every byte.
+    EXPECT_EQ(contentsOf(path), written);
     file.closeAllQuietly();
     platform::clearTermination();
     EXPECT_LT(written.size(), 2 * WriteBuffer::capacity);

@@ -38,9 +38,13 @@ BufferedStream::Outcome BufferedStream::handOver(Site fallback, Part part) {
     return {platform::FileFault::none, fallback};
 }
 
+// A signal that ends the run finds nothing held back: whatever is reported
+// after it comes after every byte written before.
 void BufferedStream::makeRoom(Site site) {
     const Outcome outcome = handOver(site, Part::wholeUnits);
     if (outcome.fault != platform::FileFault::none) raiseFileFault(outcome.fault, codes_ == Codes::disk, outcome.site);
+    if (platform::pendingTermination() == 0) return;
+    writeOut(site);
     platform::throwIfInterrupted();
 }
 
