@@ -79,7 +79,9 @@ void BufferedStream::writeLines(std::span<const std::string_view> lines, Site si
 std::span<char> BufferedStream::lineRoom(std::size_t atLeast, Site site) {
     if (!buffer_ || atLeast > WriteBuffer::capacity - WriteBuffer::unit) return {};
     if (buffer_->room().size() < atLeast) makeRoom(site);
-    return buffer_->room();
+    // Still short only when every write record is taken.
+    const std::span<char> room = buffer_->room();
+    return room.size() >= atLeast ? room : std::span<char>{};
 }
 
 void BufferedStream::writeOut(Site site) {
