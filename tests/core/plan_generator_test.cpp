@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/star_catalogue.h"
+#include "support/raised_code.h"
 #include "support/recording_target.h"
 
 namespace flightplan {
@@ -188,12 +189,7 @@ TEST(PlanGenerator, AFaultPendingAfterARoomStopsThePlanThere) {
     target.faultAfterRooms = 2;
     resetErrorState();
     generator.seedWithCode(1.0f);
-    try {
-        generator.writePlan(target, 1.0f, 1000.0f);
-        ADD_FAILURE() << "no error raised";
-    } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.code, 6);
-    }
+    EXPECT_EQ(support::codeOf([&] { generator.writePlan(target, 1.0f, 1000.0f); }), 6);
     const std::string whole = planText(1.0f, 1000);
     std::size_t end = 0;
     for (int line = 0; line < 2 + 6; ++line) end = whole.find("\r\n", end) + 2;
@@ -218,12 +214,7 @@ TEST(PlanGenerator, AFaultPendingAfterABatchStopsThePlanThere) {
     PlanGenerator generator;
     resetErrorState();
     generator.seedWithCode(1.0f);
-    try {
-        generator.writePlan(target, 1.0f, 1000.0f);
-        FAIL() << "no error raised";
-    } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.code, 6);
-    }
+    EXPECT_EQ(support::codeOf([&] { generator.writePlan(target, 1.0f, 1000.0f); }), 6);
     EXPECT_EQ(target.lines, 2u + 256u);
     EXPECT_EQ(generator.values().previousIndex, static_cast<float>(drawnAsDescribed(1.0f, 256).back()));
     resetErrorState();

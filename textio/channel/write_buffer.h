@@ -48,10 +48,7 @@ public:
             out += lineEnd.size();
             ++taken;
         }
-        if (taken > 0) {
-            size_ = static_cast<std::size_t>(out - start);
-            writes_[writeCount_++] = Write{static_cast<std::uint32_t>(size_), site};
-        }
+        took(static_cast<std::size_t>(out - start) - size_, site);
         return taken;
     }
     // The free bytes, for writing in place; empty when no write record is
