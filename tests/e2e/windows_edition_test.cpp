@@ -16,7 +16,9 @@
 
 #include "e2e/tmux_session.h"
 #include "support/program_run.h"
+#include "support/readme_commands.h"
 #include "support/temp_folder.h"
+#include "support/worked_plans.h"
 
 namespace flightplan {
 namespace {
@@ -176,6 +178,133 @@ TEST(WindowsEdition, CtrlCEndsTheRun) {
     ASSERT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
     EXPECT_EQ(session.exitStatus(), std::optional<int>(0x3A));
     EXPECT_EQ(session.screen()[3], "? 12");
+}
+
+}  // namespace
+}  // namespace flightplan
+
+namespace flightplan {
+namespace {
+
+// The .zip of the README's scripts/package-windows, which the Windows pass
+// runs once and names in FLIGHTPLAN_WINDOWS_ZIP, unpacked as a user would.
+class WindowsZip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* zip = std::getenv("FLIGHTPLAN_WINDOWS_ZIP");
+        if (zip == nullptr || *zip == '\0')
+            GTEST_SKIP() << "FLIGHTPLAN_WINDOWS_ZIP not set: scripts/test-windows sets it";
+        archive = zip;
+        const auto unpacked = support::runCommand({"unzip", "-q", archive, "-d", unpackedInto.path().string()});
+        ASSERT_EQ(unpacked.status, 0) << unpacked.err;
+        folder = unpackedInto.path() / std::filesystem::path(archive).stem();
+    }
+
+    // `command` run by wine's command interpreter in the unpacked folder.
+    support::Outcome underCmd(const std::string& command) {
+        support::Invocation invocation;
+        invocation.argv = {wine, "cmd", "/c", command};
+        invocation.workingDirectory = folder.string();
+        return support::runProgram(invocation);
+    }
+
+    std::string archive;
+    support::TempFolder unpackedInto;
+    std::filesystem::path folder;
+};
+
+// Every line ended by CR LF, none by a lone LF or CR.
+bool crlfText(const std::string& text) {
+    if (text.empty() || text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) return false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n' && (at == 0 || text[at - 1] != '\r')) return false;
+        if (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')) return false;
+    }
+    return true;
+}
+
+std::string withCrlf(const std::string& text) {
+    std::string converted;
+    for (const char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return converted;
+}
+
+TEST_F(WindowsZip, HoldsTheProgramsAndTheirTexts) {
+    const auto listed = support::runCommand({"unzip", "-Z1", archive});
+    const std::string name = folder.filename().string();
+    std::vector<std::string> entries;
+    for (std::size_t at = 0, end; (end = listed.out.find('\n', at)) != std::string::npos; at = end + 1)
+        entries.push_back(listed.out.substr(at, end - at));
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{name + "/README.txt", name + "/flightplan-file.exe",
+                                                 name + "/flightplan-file.txt", name + "/flightplan-screen.exe",
+                                                 name + "/flightplan-screen.txt"}));
+
+    EXPECT_EQ(support::contentsOf(folder / "README.txt"),
+              withCrlf(support::contentsOf(FLIGHTPLAN_SOURCE_DIR "/README.md")));
+    for (const std::string page : {"flightplan-screen", "flightplan-file"}) {
+        const std::string text = support::contentsOf(folder / (page + ".txt"));
+        EXPECT_TRUE(crlfText(text)) << page;
+        // Plain text: no overstrikes or escape sequences, the page's own words.
+        EXPECT_EQ(text.find_first_of("\b\x1b"), std::string::npos) << page;
+        for (const std::string& words : std::vector<std::string>{"NAME", "SYNOPSIS", "EXIT STATUS", page + " - "})
+            EXPECT_NE(text.find(words), std::string::npos) << page << ": " << words;
+    }
+}
+
+TEST_F(WindowsZip, ItsProgramsRunThroughAPipe) {
+    const auto& plan = support::code1234count5;
+    const std::string screen = (folder / "flightplan-screen.exe").string();
+    const std::string file = (folder / "flightplan-file.exe").string();
+    const RunResult onScreen = run({wine, screen}, support::answers(plan), {});
+    EXPECT_EQ(onScreen.status, 0);
+    EXPECT_EQ(onScreen.out, support::planScreenText(plan));
+    const RunResult toFile = run({wine, file}, "plan.txt\n" + support::answers(plan), {});
+    EXPECT_EQ(toFile.status, 0);
+    EXPECT_EQ(toFile.file, support::planFileBytes(plan));
+}
+
+// The README's examples, `(echo ...& echo ...) | program`. Wine's command
+// interpreter does not redirect a bracketed group's output (wine 8), so each
+// echo of the group appends to a file and the pipe is fed by `type`: the
+// same echo lines and the same pipe of cmd, without the grouping.
+std::string withoutTheGroup(const std::string& command) {
+    const auto close = command.find(") | ");
+    if (command.rfind("(", 0) != 0 || close == std::string::npos) return "";
+    std::string answers = command.substr(1, close - 1);
+    std::string rewritten;
+    for (std::size_t at = 0;;) {
+        const auto end = answers.find("& ", at);
+        rewritten += ">>answers.txt " + answers.substr(at, end - at) + "& ";
+        if (end == std::string::npos) break;
+        at = end + 2;
+    }
+    return rewritten + "type answers.txt | " + command.substr(close + 4);
+}
+
+TEST_F(WindowsZip, ReadmeExamplesUnderCmd) {
+    const auto& plan = support::code1234count5;
+    const std::filesystem::path readme = FLIGHTPLAN_SOURCE_DIR "/README.md";
+    const struct {
+        std::string command;
+        std::string answers;  // what the group's echo lines give
+    } examples[] = {
+        {"(echo 1234& echo 5) | flightplan-screen", "1234\r\n5\r\n"},
+        {"(echo plan.txt& echo 1234& echo 5) | flightplan-file", "plan.txt\r\n1234\r\n5\r\n"},
+    };
+    for (const auto& example : examples) {
+        ASSERT_EQ(support::readmeCommand(readme, example.command).command, example.command)
+            << "the README no longer shows it";
+        std::filesystem::remove(folder / "answers.txt");
+        std::filesystem::remove(folder / "plan.txt");
+        const auto onWindows = underCmd(withoutTheGroup(example.command));
+        EXPECT_EQ(support::contentsOf(folder / "answers.txt"), example.answers);
+        const std::string program = example.command.substr(example.command.rfind(' ') + 1);
+        const RunResult onLinux = run({linuxProgram(program)}, example.answers, {});
+        EXPECT_EQ(onWindows.out, onLinux.out) << example.command;
+        EXPECT_EQ(onWindows.status, 0) << example.command;
+    }
+    EXPECT_EQ(support::contentsOf(folder / "plan.txt"), support::planFileBytes(plan));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// The Debian package as a user gets it: built from this build, installed
-// into a root of its own with dpkg, used, read about, and removed again.
+// The Debian package as a user gets it: the one scripts/package made when
+// FLIGHTPLAN_DEB names it (scripts/test does so), else one built from this
+// build; installed into a root of its own with dpkg, used, read about, and
+// removed again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -25,12 +28,10 @@ std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 class Package : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto built =
-            shell("cpack --config " + shellQuoted(FLIGHTPLAN_BINARY_DIR "/CPackConfig.cmake") + " -G DEB -B " +
-                  shellQuoted(work.file("out")) + " && ls " + shellQuoted(work.file("out")) + "/*.deb");
-        ASSERT_EQ(built.status, 0) << built.out << built.err;
-        deb = built.out.substr(built.out.rfind('\n', built.out.size() - 2) + 1);
-        deb.pop_back();
+        if (const char* made = std::getenv("FLIGHTPLAN_DEB"); made != nullptr && *made != '\0')
+            deb = made;
+        else
+            ASSERT_NO_FATAL_FAILURE(buildFromThisBuild());
 
         root = work.file("root");
         const std::string admin = root + "/var/lib/dpkg";
@@ -41,6 +42,15 @@ protected:
         // on the control file instead.
         const auto installed = dpkg("--force-depends -i " + shellQuoted(deb));
         ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+    }
+
+    void buildFromThisBuild() {
+        const auto built =
+            shell("cpack --config " + shellQuoted(FLIGHTPLAN_BINARY_DIR "/CPackConfig.cmake") + " -G DEB -B " +
+                  shellQuoted(work.file("out")) + " && ls " + shellQuoted(work.file("out")) + "/*.deb");
+        ASSERT_EQ(built.status, 0) << built.out << built.err;
+        deb = built.out.substr(built.out.rfind('\n', built.out.size() - 2) + 1);
+        deb.pop_back();
     }
 
     Outcome dpkg(const std::string& arguments) {
