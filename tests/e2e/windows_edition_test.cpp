@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,8 +248,9 @@ TEST_F(WindowsZip, HoldsTheProgramsAndTheirTexts) {
         EXPECT_TRUE(crlfText(text)) << page;
         // Plain text: no overstrikes or escape sequences, the page's own words.
         EXPECT_EQ(text.find_first_of("\b\x1b"), std::string::npos) << page;
-        for (const std::string& words : std::vector<std::string>{"NAME", "SYNOPSIS", "EXIT STATUS", page + " - "})
-            EXPECT_NE(text.find(words), std::string::npos) << page << ": " << words;
+        for (const char* heading : {"NAME", "SYNOPSIS", "EXIT STATUS"})
+            EXPECT_NE(text.find(std::string("\r\n") + heading + "\r\n"), std::string::npos) << page << ": " << heading;
+        EXPECT_TRUE(std::regex_search(text, std::regex("NAME\r\n +" + page + " +- "))) << page;
     }
 }
 
