@@ -127,9 +127,11 @@ TEST(ReadmeCommands, EachIsRunByATestOrMarkedWhyNot) {
         std::smatch parts;
         if (std::regex_match(place, parts, testName)) {
             const std::regex definition{"TEST(_F)?\\(" + parts[2].str() + ", " + parts[3].str() + "\\)"};
+            const fs::path folder = source / "tests" / parts[1].str();
             bool defined = false;
-            for (const auto& file : fs::directory_iterator(source / "tests" / parts[1].str()))
-                defined = defined || std::regex_search(support::contentsOf(file.path()), definition);
+            if (fs::is_directory(folder))
+                for (const auto& file : fs::directory_iterator(folder))
+                    defined = defined || std::regex_search(support::contentsOf(file.path()), definition);
             EXPECT_TRUE(defined) << place << " (for " << command << ") is not a test";
         } else {
             const std::string script = command.substr(0, command.find(' '));
