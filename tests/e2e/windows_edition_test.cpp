@@ -175,15 +175,15 @@ TEST(WindowsEdition, InATerminalAsOnLinux) {
     }
 }
 
-// A 60-waypoint plan: the screen and the terminal's whole history, every plan
-// line in order.
+// A 60-waypoint plan, then a mark where the shell goes on: the screen and the
+// terminal's whole history, every plan line in order.
 struct PlanInTerminal {
     std::vector<std::string> screen;
     std::vector<std::string> history;
 };
 
 PlanInTerminal planInTerminal(const std::string& command) {
-    TmuxSession session(80, 25, command);
+    TmuxSession session(80, 25, command + "; printf MARK");
     EXPECT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
     session.type("7");
     session.press("Enter");
