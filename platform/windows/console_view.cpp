@@ -72,12 +72,8 @@ public:
     }
 
 private:
-    static constexpr std::wstring_view save =
-        L"\x1b"
-        L"7";
-    static constexpr std::wstring_view restore =
-        L"\x1b"
-        L"8";
+    static constexpr std::wstring_view save = L"\x1b\x37";     // ESC 7
+    static constexpr std::wstring_view restore = L"\x1b\x38";  // ESC 8
 
     HANDLE console_;
     CONSOLE_CURSOR_INFO savedCursor_{};
