@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/presenter.h"
+#include "platform/windows/sequence_pieces.h"
 
 namespace flightplan::platform {
 
@@ -23,24 +24,69 @@ std::wstring utf16(std::string_view utf8) {
     return wide;
 }
 
-// Whether every character went out.
-bool writeConsole(HANDLE console, std::string_view utf8) {
-    const std::wstring wide = utf16(utf8);
-    std::size_t done = 0;
-    while (done < wide.size()) {
+bool writeWhole(HANDLE console, std::wstring_view wide) {
+    while (!wide.empty()) {
         DWORD written = 0;
-        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
-        if (!WriteConsoleW(console, wide.data() + done, size, &written, nullptr) || written == 0) return false;
-        done += written;
+        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(wide.size(), 8192));
+        if (!WriteConsoleW(console, wide.data(), size, &written, nullptr) || written == 0) return false;
+        wide.remove_prefix(written);
     }
     return true;
 }
 
+// To a console that passes the sequences on (sequence_pieces.h): each piece
+// written from the buffer's top left corner, where the console's cursor is
+// put before it. The console hands that move on to its terminal too, so the
+// terminal's cursor is saved after each piece of text and restored before
+// the next piece (a run of line feeds leaves it where it was).
+class PassingOn {
+public:
+    explicit PassingOn(HANDLE console) : console_(console) {
+        // The console shows its own cursor after each write unless it is hidden.
+        if (!GetConsoleCursorInfo(console_, &savedCursor_)) savedCursor_ = CONSOLE_CURSOR_INFO{25, TRUE};
+        CONSOLE_CURSOR_INFO hidden = savedCursor_;
+        hidden.bVisible = FALSE;
+        SetConsoleCursorInfo(console_, &hidden);
+    }
+    ~PassingOn() { SetConsoleCursorInfo(console_, &savedCursor_); }
+    PassingOn(const PassingOn&) = delete;
+    PassingOn& operator=(const PassingOn&) = delete;
+
+    bool write(std::wstring_view wide) {
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (!GetConsoleScreenBufferInfo(console_, &info)) return false;
+        const auto columns = static_cast<std::size_t>(std::max<SHORT>(info.dwSize.X, 8));
+        const auto rows = static_cast<std::size_t>(std::max<SHORT>(info.dwSize.Y, 2));
+        // Short of the last column, with the restore and the save around it.
+        const std::size_t room = columns - 1 - restore.size() - save.size();
+        for (const std::wstring_view piece : sequencePieces(wide, room, rows - 1)) {
+            SetConsoleCursorPosition(console_, COORD{0, 0});
+            std::wstring framed = saved_ ? std::wstring(restore) : std::wstring();
+            framed += piece;
+            const bool text = piece.front() != L'\n';
+            if (text) framed += save;
+            if (!writeWhole(console_, framed)) return false;
+            saved_ = saved_ || text;
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::wstring_view save = L"\x1b\x37";     // ESC 7
+    static constexpr std::wstring_view restore = L"\x1b\x38";  // ESC 8
+
+    HANDLE console_;
+    CONSOLE_CURSOR_INFO savedCursor_{};
+    bool saved_ = false;
+};
+
 // The presenter's output, as on a terminal.
 class SequenceView final : public ConsoleView {
 public:
-    explicit SequenceView(HANDLE console)
-        : console_(console), window_(consoleWindow(console)), presenter_(widthOf(window_), heightOf(window_)) {}
+    SequenceView(HANDLE console, bool passedOn)
+        : console_(console), window_(consoleWindow(console)), presenter_(widthOf(window_), heightOf(window_)) {
+        if (passedOn) passingOn_ = std::make_unique<PassingOn>(console);
+    }
 
     void show(const ScreenFrame& frame) override { send(presenter_.update(frame)); }
     void handBack(const ScreenFrame& frame) override {
@@ -58,12 +104,17 @@ public:
 private:
     void send(std::string_view bytes) {
         // What the console did not take it does not show: draw it all anew next time.
-        if (!bytes.empty() && !writeConsole(console_, bytes)) presenter_.resize(widthOf(window_), heightOf(window_));
+        if (!bytes.empty() && !write(utf16(bytes))) presenter_.resize(widthOf(window_), heightOf(window_));
+    }
+    // Whether every character went out.
+    bool write(std::wstring_view wide) {
+        return passingOn_ != nullptr ? passingOn_->write(wide) : writeWhole(console_, wide);
     }
 
     HANDLE console_;
     SMALL_RECT window_;
     Presenter presenter_;
+    std::unique_ptr<PassingOn> passingOn_;
 };
 
 // The whole frame into the window's top rows at each change; the console
@@ -133,26 +184,9 @@ SMALL_RECT consoleWindow(HANDLE console) {
     return info.srWindow;
 }
 
-bool interpretsSequences(HANDLE console) {
-    CONSOLE_SCREEN_BUFFER_INFO before;
-    if (!GetConsoleScreenBufferInfo(console, &before)) return false;
-    const COORD probe{0, before.dwCursorPosition.Y};
-    CHAR_INFO saved[4];
-    SMALL_RECT region{0, probe.Y, 3, probe.Y};
-    const bool readBack = ReadConsoleOutputW(console, saved, COORD{4, 1}, COORD{0, 0}, &region);
-    SetConsoleCursorPosition(console, probe);
-    DWORD written = 0;
-    WriteConsoleW(console, L"\x1b[0m", 4, &written, nullptr);
-    CONSOLE_SCREEN_BUFFER_INFO after;
-    const bool interpreted = GetConsoleScreenBufferInfo(console, &after) && after.dwCursorPosition.X == probe.X &&
-                             after.dwCursorPosition.Y == probe.Y;
-    if (!interpreted && readBack) WriteConsoleOutputW(console, saved, COORD{4, 1}, COORD{0, 0}, &region);
-    SetConsoleCursorPosition(console, before.dwCursorPosition);
-    return interpreted;
-}
-
-std::unique_ptr<ConsoleView> makeConsoleView(HANDLE console, bool sequences) {
-    if (sequences) return std::make_unique<SequenceView>(console);
+std::unique_ptr<ConsoleView> makeConsoleView(HANDLE console, ConsoleOutput output) {
+    if (output != ConsoleOutput::cells)
+        return std::make_unique<SequenceView>(console, output == ConsoleOutput::passedOn);
     return std::make_unique<CellView>(console);
 }
 

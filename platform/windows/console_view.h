@@ -1,13 +1,13 @@
 #pragma once
 // How the console's frames reach a Windows console screen buffer: as
-// virtual-terminal output through the presenter every port shares, or, where
-// the console does not interpret those sequences (consoles before Windows
-// 10, wine's), as cells written straight into the buffer.
+// virtual-terminal output through the presenter every port shares, or as
+// cells written straight into the buffer (console_choice.h says which).
 #include <memory>
 
 #include <windows.h>
 
 #include "platform/display.h"
+#include "platform/windows/console_choice.h"
 
 namespace flightplan::platform {
 
@@ -22,13 +22,8 @@ public:
     virtual int columns() const noexcept = 0;
 };
 
-// The view for a console screen buffer whose output modes allow virtual
-// terminal processing already; `sequences` whether it interprets them.
-std::unique_ptr<ConsoleView> makeConsoleView(HANDLE console, bool sequences);
-
-// Whether the console interprets the sequences it is sent: an SGR reset that
-// moves the cursor was written as text (the cells it covered are put back).
-bool interpretsSequences(HANDLE console);
+// The view for a console screen buffer, its output modes set for `output`.
+std::unique_ptr<ConsoleView> makeConsoleView(HANDLE console, ConsoleOutput output);
 
 // The visible window of the buffer.
 SMALL_RECT consoleWindow(HANDLE console);

@@ -1,6 +1,7 @@
 #include "platform/terminal.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <variant>
@@ -13,6 +14,7 @@
 #include "platform/file_errors.h"
 #include "platform/screen_text.h"
 #include "platform/signals.h"
+#include "platform/windows/console_choice.h"
 #include "platform/windows/console_keys.h"
 #include "platform/windows/console_view.h"
 #include "platform/windows/file_errors.h"
@@ -156,11 +158,14 @@ void Terminal::State::takeDisplay() {
     DWORD modes = 0;
     GetConsoleMode(display, &modes);
     savedDisplayModes = modes;
-    const bool sequences = (SetConsoleMode(display, modes | displayModes | DISABLE_NEWLINE_AUTO_RETURN) ||
-                            SetConsoleMode(display, modes | displayModes)) &&
-                           interpretsSequences(display);
-    if (!sequences) SetConsoleMode(display, modes | cellModes);
-    view = makeConsoleView(display, sequences);
+    const ConsoleChoice choice = consoleChoiceFromValue(std::getenv("FLIGHTPLAN_CONSOLE"));
+    const bool modesTaken = choice != ConsoleChoice::cells &&
+                            (SetConsoleMode(display, modes | displayModes | DISABLE_NEWLINE_AUTO_RETURN) ||
+                             SetConsoleMode(display, modes | displayModes));
+    const ConsoleOutput output =
+        consoleOutput(choice, modesTaken, [this] { return interpretsSequences(systemConsoleCalls(), display); });
+    if (output == ConsoleOutput::cells) SetConsoleMode(display, modes | cellModes);
+    view = makeConsoleView(display, output);
     consoleColumns = view->columns() >= 80 ? 80 : 40;
 }
 

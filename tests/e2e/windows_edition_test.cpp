@@ -152,16 +152,66 @@ TerminalRun typeInTerminal(const std::string& command, int width) {
     return {session.screen(), session.exitStatus()};
 }
 
+// The Windows edition in a terminal, its console's frames forced one way
+// (FLIGHTPLAN_CONSOLE; none: the console's probe decides, and wine's console
+// is found not to interpret sequences).
+std::string windowsInTerminal(const std::string& console) {
+    const std::string program =
+        support::shellQuote(wine) + " " + support::shellQuote(windowsProgram("flightplan-screen"));
+    return console.empty() ? program : "FLIGHTPLAN_CONSOLE=" + console + " " + program;
+}
+
+// Wine's console hands the sequences it is given on to its terminal (in
+// pieces that its buffer does not wrap): so there, as in the cell path, the
+// dialogue with its editing keys and the 40-column console give the Linux
+// screens.
 TEST(WindowsEdition, InATerminalAsOnLinux) {
     REQUIRE_WINDOWS_EDITION();
     for (const int width : {80, 60}) {  // 60: the 40-column console
         const TerminalRun onLinux = typeInTerminal(support::shellQuote(linuxProgram("flightplan-screen")), width);
-        const TerminalRun onWindows =
-            typeInTerminal(support::shellQuote(wine) + " " + support::shellQuote(windowsProgram("flightplan-screen")),
-                           width);
-        EXPECT_EQ(onWindows.screen, onLinux.screen) << "width " << width;
-        EXPECT_EQ(onWindows.status, std::optional<int>(0));
         EXPECT_EQ(onLinux.status, std::optional<int>(0));
+        for (const std::string console : {"", "sequences"}) {
+            const TerminalRun onWindows = typeInTerminal(windowsInTerminal(console), width);
+            EXPECT_EQ(onWindows.screen, onLinux.screen) << "width " << width << ", console " << console;
+            EXPECT_EQ(onWindows.status, std::optional<int>(0)) << console;
+        }
+    }
+}
+
+// A 60-waypoint plan, then a mark where the shell goes on: the screen and the
+// terminal's whole history, every plan line in order.
+struct PlanInTerminal {
+    std::vector<std::string> screen;
+    std::vector<std::string> history;
+};
+
+PlanInTerminal planInTerminal(const std::string& command) {
+    TmuxSession session(80, 25, command + "; printf MARK");
+    EXPECT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
+    session.type("7");
+    session.press("Enter");
+    EXPECT_TRUE(session.waitFor(asked(2))) << session.dump();
+    session.type("60");
+    session.press("Enter");
+    EXPECT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+    return {session.screen(), session.history()};
+}
+
+// The sequence path scrolls the whole terminal as on Linux, so the plan's
+// first lines reach the history; the cell path writes into the console's
+// window alone, and they are gone.
+TEST(WindowsEdition, ALongPlanReachesTheHistoryOnTheSequencePath) {
+    REQUIRE_WINDOWS_EDITION();
+    const PlanInTerminal onLinux = planInTerminal(support::shellQuote(linuxProgram("flightplan-screen")));
+    const std::string heading = "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:";
+    ASSERT_GE(onLinux.history.size(), 25u + 60u - 18u);
+    ASSERT_NE(std::find(onLinux.history.begin(), onLinux.history.end(), heading), onLinux.history.end());
+    const PlanInTerminal onSequences = planInTerminal(windowsInTerminal("sequences"));
+    EXPECT_EQ(onSequences.history, onLinux.history);
+    for (const std::string console : {"", "cells"}) {
+        const PlanInTerminal onCells = planInTerminal(windowsInTerminal(console));
+        EXPECT_EQ(onCells.screen, onLinux.screen) << console;
+        EXPECT_EQ(onCells.history, onCells.screen) << console;  // nothing scrolled off
     }
 }
 
