@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_errors.h"
 #include "platform/handle.h"
 
 namespace flightplan::platform {
@@ -66,6 +67,8 @@ struct SerialCalls {
     bool (*drain)(Handle handle);
     void (*close)(Handle handle);
     void (*waitTick)();
+    // The writer's lock when the handle is a regular file (lockIfRegularFile).
+    FileFault (*lock)(Handle handle);
 };
 
 const SerialCalls& systemSerialCalls() noexcept;

@@ -1,5 +1,7 @@
 #include "platform/printer_device.h"
 
+#include "platform/file_services.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -43,7 +45,7 @@ bool closePrinter(Handle handle) { return ::close(descriptorOf(handle)) == 0 || 
 
 void tick() { waitOneTick(); }
 
-constexpr PrinterCalls systemCalls{openPrinter, writePrinter, queryStatus, closePrinter, tick};
+constexpr PrinterCalls systemCalls{openPrinter, writePrinter, queryStatus, closePrinter, tick, lockIfRegularFile};
 
 // Signals we ignore (SIGPIPE) are set back to their default for the command.
 pid_t spawnCommand(const std::string& command, int input) {

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/file_services.h"
 #include "platform/linux/descriptor.h"
 #include "platform/linux/line_settings.h"
 #include "platform/linux/tick_wait.h"
@@ -117,7 +118,7 @@ void closePort(Handle port) { ::close(descriptorOf(port)); }
 void tick() { waitOneTick(); }
 
 constexpr SerialCalls systemCalls{portPresent, openPort,  configurePort, readPortLines, setPortLines,
-                                  sendByte,    drainPort, closePort,     tick};
+                                  sendByte,    drainPort, closePort,     tick,          lockIfRegularFile};
 
 }  // namespace
 

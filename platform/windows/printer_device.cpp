@@ -1,5 +1,7 @@
 #include "platform/printer_device.h"
 
+#include "platform/file_services.h"
+
 #include <string>
 
 #include <windows.h>
@@ -54,7 +56,7 @@ bool closePrinter(Handle handle) { return CloseHandle(systemHandle(handle)); }
 
 void tick() { waitOneTick(); }
 
-constexpr PrinterCalls systemCalls{openPrinter, writePrinter, queryStatus, closePrinter, tick};
+constexpr PrinterCalls systemCalls{openPrinter, writePrinter, queryStatus, closePrinter, tick, lockIfRegularFile};
 
 // The command interpreter named by COMSPEC, else cmd.exe.
 std::wstring commandLine(const std::string& command) {

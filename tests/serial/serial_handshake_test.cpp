@@ -65,6 +65,7 @@ const platform::SerialCalls fakeCalls{
         fake.isOpen = false;
     },
     [] { ++fake.ticks; },
+    [](platform::Handle) { return platform::FileFault::none; },
 };
 
 class SerialHandshake : public ::testing::Test {
