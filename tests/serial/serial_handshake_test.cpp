@@ -175,6 +175,7 @@ TEST_F(SerialHandshake, OpenFailures) {
     fake.configures = false;
     EXPECT_EQ(codeOf([] { serialOpen(3, ""); }), 68);
     EXPECT_FALSE(fake.isOpen);
+    EXPECT_EQ(codeOf([] { serialOpen(3, ""); }), 68);  // the same on every try, the port free again
 }
 
 TEST_F(SerialHandshake, SendFailures) {
