@@ -1,7 +1,5 @@
 #include "platform/printer_device.h"
 
-#include "platform/file_services.h"
-
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/file_services.h"
 #include "platform/linux/descriptor.h"
 #include "platform/linux/printer_errors.h"
 #include "platform/linux/printer_status.h"

@@ -1,11 +1,10 @@
 #include "platform/printer_device.h"
 
-#include "platform/file_services.h"
-
 #include <string>
 
 #include <windows.h>
 
+#include "platform/file_services.h"
 #include "platform/signals.h"
 #include "platform/windows/system_handle.h"
 #include "platform/windows/termination.h"

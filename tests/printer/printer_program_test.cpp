@@ -142,8 +142,20 @@ public:
         if (input_ >= 0) ::close(input_);
         input_ = -1;
     }
+    // Until the run has `path` open, and when `written` has put bytes in it;
+    // false when it ends first.
+    bool holds(const std::string& path, bool written) {
+        for (int tries = 0; pid_ > 0 && tries < 20000; ++tries) {
+            std::error_code error;
+            if (hasOpen(path) && (!written || std::filesystem::file_size(path, error) > 0)) return true;
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
     // Stopped where it is; false when it has ended already.
     bool stop() {
+        if (pid_ <= 0) return false;
         ::kill(pid_, SIGSTOP);
         int status = 0;
         if (::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status)) return true;
@@ -153,6 +165,7 @@ public:
     // Its exit status once it has ended, after SIGCONT in case it was stopped.
     int finish() {
         endInput();
+        if (pid_ <= 0) return -1;
         ::kill(pid_, SIGCONT);
         int status = 0;
         while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
@@ -162,31 +175,20 @@ public:
     }
 
 private:
+    // As /proc lists the run's descriptors.
+    bool hasOpen(const std::string& path) const {
+        std::error_code error;
+        const std::string folder = "/proc/" + std::to_string(pid_) + "/fd";
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            if (std::filesystem::equivalent(std::filesystem::read_symlink(entry.path(), error), path, error))
+                return true;
+        }
+        return false;
+    }
+
     pid_t pid_ = -1;
     int input_ = -1;
 };
-
-// Whether process `pid` has `path` open, as /proc lists its descriptors.
-bool hasOpen(pid_t pid, const std::string& path) {
-    std::error_code error;
-    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (std::filesystem::read_symlink(entry.path(), error) == path) return true;
-    }
-    return false;
-}
-
-// Until the run has the file open, and when `written` has put bytes in it;
-// false when it ends first.
-bool waitUntilHeld(pid_t pid, const std::string& path, bool written) {
-    for (int tries = 0; tries < 20000; ++tries) {
-        std::error_code error;
-        if (hasOpen(pid, path) && (!written || std::filesystem::file_size(path, error) > 0)) return true;
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
 
 // Why `bytes` are not one whole plan of the worked plan's code, or "".
 std::string notOneWholePlan(const std::string& bytes, const support::WorkedPlan& plan) {
@@ -228,7 +230,7 @@ TEST(PrinterProgram, TwoRunsNeverWriteOneBoundFileAtOnce) {
         holder.type(std::string(row.holder) + "\n");
         // Enough waypoints that the printer is still writing when it is stopped.
         if (row.prints) holder.type(std::string(plan.code) + "\n200000\n");
-        ASSERT_TRUE(waitUntilHeld(holder.pid(), shared, row.prints)) << support::contentsOf(dir.file("held.out"));
+        ASSERT_TRUE(holder.holds(shared, row.prints)) << support::contentsOf(dir.file("held.out"));
         if (row.prints) {
             ASSERT_TRUE(holder.stop()) << "the plan ended before it could be held";
         }
