@@ -32,6 +32,9 @@ OpenedFile closedAfter(const FileCalls& calls, Handle handle, FileFault fault) {
     return failed(fault);
 }
 
+// A file system without locks does not stop the run.
+bool lockedByAnother(const FileCalls& calls, Handle handle) { return calls.lock(handle) == FileFault::locked; }
+
 }  // namespace
 
 OpenedFile FileServices::openForWriting(const std::string& path) const {
@@ -49,8 +52,8 @@ OpenedFile FileServices::openForWriting(const std::string& path) const {
     if (type == FileType::stream) return OpenedFile{handle, HandleKind::characterDevice, FileFault::none};
     if (type == FileType::regular) {
         // Locked before it is emptied: a file another run is writing is left
-        // alone. A file system without locks does not stop the run.
-        if (calls_->lock(handle) == FileFault::locked) return closedAfter(*calls_, handle, FileFault::locked);
+        // alone.
+        if (lockedByAnother(*calls_, handle)) return closedAfter(*calls_, handle, FileFault::locked);
         if (const FileFault emptyFault = calls_->empty(handle); emptyFault != FileFault::none)
             return closedAfter(*calls_, handle, emptyFault);
     }
@@ -89,6 +92,14 @@ WriteOutcome FileServices::writeAll(Handle handle, const char* bytes, std::size_
     }
     return outcome;
 }
+
+FileFault FileServices::lockIfRegular(Handle handle) const {
+    FileType type = FileType::other;
+    if (calls_->typeOf(handle, &type) != FileFault::none || type != FileType::regular) return FileFault::none;
+    return lockedByAnother(*calls_, handle) ? FileFault::locked : FileFault::none;
+}
+
+FileFault lockIfRegularFile(Handle handle) { return FileServices().lockIfRegular(handle); }
 
 FileFault FileServices::close(Handle handle) const {
     const FileFault fault = calls_->close(handle);

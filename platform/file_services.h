@@ -43,6 +43,10 @@ struct FileCalls {
 // The port's real calls.
 const FileCalls& systemFileCalls() noexcept;
 
+// FileServices::lockIfRegular with the port's real calls: what the printer and
+// serial calls of a port with file locks take for their `lock`.
+FileFault lockIfRegularFile(Handle handle);
+
 // Standard output and standard error of the process.
 Handle standardOutput() noexcept;
 Handle standardError() noexcept;
@@ -84,6 +88,12 @@ public:
 
     // An interrupted close has closed all the same: it is no failure.
     FileFault close(Handle handle) const;
+
+    // The lock openForWriting takes on a regular file, for a device binding
+    // that turns out to be one (a printer or serial port bound to a file):
+    // locked when another writer holds the file; none for anything that is no
+    // regular file, and on a file system without locks.
+    FileFault lockIfRegular(Handle handle) const;
 
     static bool isTerminal(Handle handle) noexcept;
 

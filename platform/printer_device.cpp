@@ -28,6 +28,13 @@ PrinterFault PrinterDevice::openCommand(const std::string& command) {
     return handle_ == Handle::none ? PrinterFault::timeout : PrinterFault::none;
 }
 
+PrinterFault PrinterDevice::lockOpened() {
+    if (calls_->lock(handle_) != FileFault::locked) return PrinterFault::none;
+    calls_->close(handle_);
+    handle_ = Handle::none;
+    return PrinterFault::locked;
+}
+
 PrinterFault PrinterDevice::open(const PrinterBinding& binding) {
     if (handle_ != Handle::none) return PrinterFault::none;
     if (binding.isCommand) return openCommand(binding.target);
@@ -37,7 +44,7 @@ PrinterFault PrinterDevice::open(const PrinterBinding& binding) {
     for (unsigned waited = 0;; ++waited) {
         PrinterCallFault fault = PrinterCallFault::none;
         handle_ = calls_->open(binding.target.c_str(), !binding.isDefault, &fault);
-        if (handle_ != Handle::none) return PrinterFault::none;
+        if (handle_ != Handle::none) return lockOpened();
         if (fault == PrinterCallFault::outOfPaper) return PrinterFault::outOfPaper;
         if (fault == PrinterCallFault::interrupted) {
             throwIfInterrupted();

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/device_timeout.h"
+#include "platform/file_errors.h"
 #include "platform/handle.h"
 
 namespace flightplan::platform {
@@ -34,6 +35,7 @@ enum class PrinterFault : std::uint8_t {
     outOfPaper,
     ioError,  // the device reported an error, a write failed, the command failed
     timeout,  // no answer in time, or the device or command could not be opened
+    locked,   // the binding is a file another writer holds
 };
 
 // What a parallel printer's status says, checked in the order out of paper,
@@ -70,6 +72,8 @@ struct PrinterCalls {
     // False when the close failed (an interrupted close has closed).
     bool (*close)(Handle handle);
     void (*waitTick)();
+    // The writer's lock when the handle is a regular file (lockIfRegularFile).
+    FileFault (*lock)(Handle handle);
 };
 
 const PrinterCalls& systemPrinterCalls() noexcept;
@@ -94,7 +98,9 @@ public:
     bool isOpen() const noexcept { return handle_ != Handle::none; }
 
     // Opens the binding unless open already: waits while a FIFO has no reader
-    // yet or the device is busy, up to the printer time-out.
+    // yet or the device is busy, up to the printer time-out. A bound file is
+    // held against other writers until the close; one that another holds is
+    // locked, and left as it is.
     PrinterFault open(const PrinterBinding& binding);
 
     // Sends every byte, or stops at the first fault; the bytes before it are
@@ -111,6 +117,7 @@ public:
 
 private:
     PrinterFault openCommand(const std::string& command);
+    PrinterFault lockOpened();
     PrinterFault sendAll(std::string_view bytes);
     PrinterFault waitUntilReady();
     PrinterFault waitForCommand(Process command);

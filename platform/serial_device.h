@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_errors.h"
 #include "platform/handle.h"
 
 namespace flightplan::platform {
@@ -35,6 +36,26 @@ struct LineSettings {
     bool ctsFlowControl = true;
 };
 
+// The frame of a line, as a port is asked for it and as it reads it back.
+struct SerialFrame {
+    std::uint32_t speed = 0;  // bit/s
+    Parity parity = Parity::none;
+    std::uint8_t dataBits = 0;
+    std::uint8_t stopBits = 0;
+    bool operator==(const SerialFrame&) const = default;
+};
+
+SerialFrame frameOf(const LineSettings& settings) noexcept;
+
+// Whether a port asked for `settings` has been programmed, from the frame it
+// reads back afterwards. A device with modem lines drives a line, and holds
+// the frame asked for or cannot be programmed. One without them (a pty) has
+// no line for a frame to shape: its driver keeps a frame of its own (a pty:
+// 8 data bits, no parity) and takes the bytes all the same. The answer comes
+// from the device alone, never from what an earlier run left set, so each run
+// on it goes the same way.
+bool frameTaken(const LineSettings& settings, const SerialFrame& held, bool hasModemLines) noexcept;
+
 // CTS, DSR and CD as the device reports them. A device without modem lines
 // (a pty, a file) reports all of them on.
 struct ModemLines {
@@ -53,7 +74,8 @@ struct SerialCalls {
     // controlling terminal: the handle, or Handle::none with the fault.
     Handle (*open)(const std::string& path, SerialOpenFault* fault);
     // Programs the frame; a handle that is no terminal keeps its own. False
-    // when the device refuses the settings.
+    // when the device refuses the settings, or reads back a frame that
+    // frameTaken does not take.
     bool (*configure)(Handle handle, const LineSettings& settings);
     ModemLines (*readLines)(Handle handle);
     // Sets DTR and RTS to exactly these states (where the device has them).
@@ -66,6 +88,8 @@ struct SerialCalls {
     bool (*drain)(Handle handle);
     void (*close)(Handle handle);
     void (*waitTick)();
+    // The writer's lock when the handle is a regular file (lockIfRegularFile).
+    FileFault (*lock)(Handle handle);
 };
 
 const SerialCalls& systemSerialCalls() noexcept;

@@ -36,7 +36,24 @@ tcflag_t parityFlags(Parity parity) noexcept {
     }
 }
 
+Parity parityIn(tcflag_t flags) noexcept {
+    if ((flags & PARENB) == 0) return Parity::none;
+    const bool odd = (flags & PARODD) != 0;
+    if ((flags & CMSPAR) != 0) return odd ? Parity::mark : Parity::space;
+    return odd ? Parity::odd : Parity::even;
+}
+
 }  // namespace
+
+SerialFrame frameIn(const termios& mode) noexcept {
+    const speed_t code = ::cfgetospeed(&mode);
+    const auto* found = std::find(speedCodes.begin(), speedCodes.end(), code);
+    const std::uint32_t speed =
+        found == speedCodes.end() ? 0 : serialSpeeds[static_cast<std::size_t>(found - speedCodes.begin())];
+    const auto* size = std::find(sizeFlags.begin(), sizeFlags.end(), mode.c_cflag & CSIZE);
+    return {speed, parityIn(mode.c_cflag), static_cast<std::uint8_t>(5 + (size - sizeFlags.begin())),
+            static_cast<std::uint8_t>((mode.c_cflag & CSTOPB) != 0 ? 2 : 1)};
+}
 
 bool applyLineSettings(termios& mode, const LineSettings& settings) noexcept {
     const std::optional<speed_t> speed = speedCode(settings.speed);

@@ -10,4 +10,7 @@ namespace flightplan::platform {
 // flags; false for a speed or word length the device cannot have.
 bool applyLineSettings(termios& mode, const LineSettings& settings) noexcept;
 
+// The frame `mode` holds; a speed outside serialSpeeds reads as 0.
+SerialFrame frameIn(const termios& mode) noexcept;
+
 }  // namespace flightplan::platform

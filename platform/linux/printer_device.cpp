@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/file_services.h"
 #include "platform/linux/descriptor.h"
 #include "platform/linux/printer_errors.h"
 #include "platform/linux/printer_status.h"
@@ -43,7 +44,7 @@ bool closePrinter(Handle handle) { return ::close(descriptorOf(handle)) == 0 || 
 
 void tick() { waitOneTick(); }
 
-constexpr PrinterCalls systemCalls{openPrinter, writePrinter, queryStatus, closePrinter, tick};
+constexpr PrinterCalls systemCalls{openPrinter, writePrinter, queryStatus, closePrinter, tick, lockIfRegularFile};
 
 // Signals we ignore (SIGPIPE) are set back to their default for the command.
 pid_t spawnCommand(const std::string& command, int input) {

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/file_services.h"
 #include "platform/linux/descriptor.h"
 #include "platform/linux/line_settings.h"
 #include "platform/linux/tick_wait.h"
@@ -31,12 +32,24 @@ Handle openPort(const std::string& path, SerialOpenFault* fault) {
     return Handle::none;
 }
 
+bool hasModemLines(int handle) {
+    int bits = 0;
+    return ::ioctl(handle, TIOCMGET, &bits) == 0;
+}
+
+// The C library reads the settings back after setting them and calls a
+// change the driver kept none of EINVAL, so that answer hangs on what the
+// device held before (a pty asked for 7 data bits twice keeps 8 both times,
+// the second time with nothing else to change). What the device holds
+// afterwards decides instead, by frameTaken.
 bool configurePort(Handle port, const LineSettings& settings) {
     const int handle = descriptorOf(port);
     if (!::isatty(handle)) return true;
     termios mode{};
     if (::tcgetattr(handle, &mode) != 0 || !applyLineSettings(mode, settings)) return false;
-    if (::tcsetattr(handle, TCSANOW, &mode) != 0) return false;
+    if (::tcsetattr(handle, TCSANOW, &mode) != 0 && errno != EINVAL) return false;
+    termios held{};
+    if (::tcgetattr(handle, &held) != 0 || !frameTaken(settings, frameIn(held), hasModemLines(handle))) return false;
     ::tcflush(handle, TCIFLUSH);  // nothing received before the open counts
     return true;
 }
@@ -117,7 +130,7 @@ void closePort(Handle port) { ::close(descriptorOf(port)); }
 void tick() { waitOneTick(); }
 
 constexpr SerialCalls systemCalls{portPresent, openPort,  configurePort, readPortLines, setPortLines,
-                                  sendByte,    drainPort, closePort,     tick};
+                                  sendByte,    drainPort, closePort,     tick,          lockIfRegularFile};
 
 }  // namespace
 

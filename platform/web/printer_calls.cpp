@@ -37,7 +37,10 @@ bool closePrinter(Handle handle) {
 
 void waitTick() { page::yieldToPage(55); }
 
-constexpr PrinterCalls pageCalls{openPrinter, writePrinter, printerStatus, closePrinter, waitTick};
+// A printout is the page's own: nobody else writes it.
+FileFault lockPrinter(Handle) { return FileFault::none; }
+
+constexpr PrinterCalls pageCalls{openPrinter, writePrinter, printerStatus, closePrinter, waitTick, lockPrinter};
 
 }  // namespace
 

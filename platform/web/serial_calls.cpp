@@ -20,8 +20,10 @@ SendOutcome send(Handle, unsigned char) { return SendOutcome::failed; }
 bool drain(Handle) { return false; }
 void close(Handle) {}
 void waitTick() { page::yieldToPage(55); }
+FileFault lock(Handle) { return FileFault::none; }
 
-constexpr SerialCalls pageCalls{present, open, configure, readLines, setControlLines, send, drain, close, waitTick};
+constexpr SerialCalls pageCalls{present, open,  configure, readLines, setControlLines,
+                                send,    drain, close,     waitTick,  lock};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/file_services.h"
 #include "platform/signals.h"
 #include "platform/windows/system_handle.h"
 #include "platform/windows/termination.h"
@@ -54,7 +55,7 @@ bool closePrinter(Handle handle) { return CloseHandle(systemHandle(handle)); }
 
 void tick() { waitOneTick(); }
 
-constexpr PrinterCalls systemCalls{openPrinter, writePrinter, queryStatus, closePrinter, tick};
+constexpr PrinterCalls systemCalls{openPrinter, writePrinter, queryStatus, closePrinter, tick, lockIfRegularFile};
 
 // The command interpreter named by COMSPEC, else cmd.exe.
 std::wstring commandLine(const std::string& command) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "platform/file_services.h"
 #include "platform/signals.h"
 #include "platform/windows/system_handle.h"
 #include "platform/windows/tick_wait.h"
@@ -116,7 +117,7 @@ void closePort(Handle handle) { CloseHandle(systemHandle(handle)); }
 void tick() { waitOneTick(); }
 
 constexpr SerialCalls systemCalls{portPresent, openPort,  configurePort, readPortLines, setPortLines,
-                                  sendByte,    drainPort, closePort,     tick};
+                                  sendByte,    drainPort, closePort,     tick,          lockIfRegularFile};
 
 }  // namespace
 

@@ -51,6 +51,7 @@ const platform::PrinterCalls fakeCalls{
         ++fake.ticks;
         if (fake.onTick) fake.onTick(fake.ticks);
     },
+    platform::systemPrinterCalls().lock,
 };
 
 class PrinterStatus : public ::testing::Test {

@@ -65,6 +65,7 @@ const platform::SerialCalls fakeCalls{
         fake.isOpen = false;
     },
     [] { ++fake.ticks; },
+    [](platform::Handle) { return platform::FileFault::none; },
 };
 
 class SerialHandshake : public ::testing::Test {
@@ -174,6 +175,7 @@ TEST_F(SerialHandshake, OpenFailures) {
     fake.configures = false;
     EXPECT_EQ(codeOf([] { serialOpen(3, ""); }), 68);
     EXPECT_FALSE(fake.isOpen);
+    EXPECT_EQ(codeOf([] { serialOpen(3, ""); }), 68);  // the same on every try, the port free again
 }
 
 TEST_F(SerialHandshake, SendFailures) {

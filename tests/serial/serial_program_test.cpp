@@ -73,6 +73,35 @@ TEST(SerialProgram, ThePlanGoesDownTheLine) {
     EXPECT_EQ(line.received(), withCrOnly(planFileBytes(other)));
 }
 
+// A pty has no line for a frame to shape: it keeps 8 data bits without parity
+// whatever it is asked for, and takes the bytes all the same. So every run on
+// it goes the same way, the next one as the first, with the default frame
+// (7 data bits, even parity) as with any other.
+TEST(SerialProgram, EveryRunOnOneLineGoesTheSameWay) {
+    support::TempFolder dir;
+    Line line;
+    ASSERT_FALSE(line.terminal().empty());
+    const auto& plan = support::code19count6;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"COM1:", withCrOnly(planFileBytes(plan))},
+        {"\"COM1:1200,,,,RS,LF\"", planFileBytes(plan)},
+        {"\"COM1:9600,N,8,1\"", withCrOnly(planFileBytes(plan))},
+        {"\"COM1:,O,5\"", withCrOnly(planFileBytes(plan))},
+    };
+    for (const auto& row : cases) {
+        for (int run = 1; run <= 3; ++run) {
+            SCOPED_TRACE(std::string(row.name) + ", run " + std::to_string(run));
+            const auto result = runBuilt("flightplan-file", std::string(row.name) + "\n" + answers(plan),
+                                         {{"FLIGHTPLAN_COM1", line.terminal()}}, dir.file(""));
+            EXPECT_EQ(result.status, 0) << result.out;
+            EXPECT_EQ(line.received(), row.bytes);
+        }
+    }
+}
+
 TEST(SerialProgram, FailuresAreReported) {
     support::TempFolder dir;
     Line line;

@@ -110,7 +110,9 @@ TEST(SerialFrame, TermiosFromTheOptions) {
         mode.c_iflag = ICRNL | IXON;
         mode.c_lflag = ECHO | ICANON | ISIG;
         mode.c_cflag = CRTSCTS | CS8;
-        ASSERT_TRUE(platform::applyLineSettings(mode, lineSettings(*parseSerialOptions(c.options)))) << c.options;
+        const platform::LineSettings settings = lineSettings(*parseSerialOptions(c.options));
+        ASSERT_TRUE(platform::applyLineSettings(mode, settings)) << c.options;
+        EXPECT_TRUE(platform::frameIn(mode) == platform::frameOf(settings)) << c.options;  // as a port reads it back
         EXPECT_EQ(cfgetospeed(&mode), c.speed) << c.options;
         EXPECT_EQ(cfgetispeed(&mode), c.speed) << c.options;
         EXPECT_EQ(mode.c_cflag & CSIZE, c.size) << c.options;
@@ -139,6 +141,20 @@ TEST_F(SerialPty, TheFrameIsProgrammed) {
         EXPECT_FALSE(mode.c_oflag & OPOST) << c.options;
         EXPECT_FALSE(mode.c_lflag & ECHO) << c.options;
         serialClose(channel);
+    }
+}
+
+// A pty holds 8 data bits without parity whatever it is asked for. From a
+// device without modem lines that is taken; a device with them that read it
+// back would be refused, unless that was the frame asked for.
+TEST_F(SerialPty, TheFrameReadBackDecides) {
+    for (const FrameCase& c : frames) {
+        const platform::LineSettings asked = lineSettings(*parseSerialOptions(c.options));
+        SerialChannel channel = serialOpen(1, c.options);
+        const platform::SerialFrame held = platform::frameIn(pty.mode());
+        serialClose(channel);
+        EXPECT_TRUE(platform::frameTaken(asked, held, false)) << c.options;
+        EXPECT_EQ(platform::frameTaken(asked, held, true), c.size == CS8 && c.parity == 0) << c.options;
     }
 }
 

@@ -27,6 +27,7 @@ constexpr std::array printerFaultCodes{
     PrinterFaultCode{platform::PrinterFault::outOfPaper, ErrorCode::outOfPaper},
     PrinterFaultCode{platform::PrinterFault::timeout, ErrorCode::deviceTimeout},
     PrinterFaultCode{platform::PrinterFault::ioError, ErrorCode::deviceIoError},
+    PrinterFaultCode{platform::PrinterFault::locked, ErrorCode::writeProtected},
 };
 
 [[noreturn]] void raiseFault(platform::PrinterFault fault, Site site) {

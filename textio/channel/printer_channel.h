@@ -20,7 +20,8 @@ struct PrinterState {
 inline constexpr int printerCount = 3;
 
 // Failures: 27 out of paper, 57 a device error or failed write, 24 a printer
-// that does not answer in time or cannot be opened.
+// that does not answer in time or cannot be opened, 70 a bound file that
+// another run is writing.
 void printerWrite(int printer, std::string_view text, Site site = std::source_location::current());
 
 // CR LF, then column 0.

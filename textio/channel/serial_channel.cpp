@@ -89,6 +89,12 @@ SerialChannel serialOpen(int port, std::string_view options, Site site) {
     platform::SerialOpenFault fault = platform::SerialOpenFault::none;
     const platform::Handle handle = calls->open(path, &fault);
     if (handle == platform::Handle::none) raiseError(codeFor(openCodes, fault, ErrorCode::deviceUnavailable), site);
+    // A port bound to a file holds it against other writers, as a named file
+    // does; one that another run is writing is left as it is.
+    if (calls->lock(handle) == platform::FileFault::locked) {
+        calls->close(handle);
+        raiseError(ErrorCode::writeProtected, site);
+    }
     SerialPortState opened{true, *parsed, handle};
     if (!calls->configure(handle, lineSettings(*parsed))) {
         releasePort(opened);

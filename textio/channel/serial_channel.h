@@ -20,7 +20,8 @@ struct SerialChannel {
 
 // `options` are the bytes of the name after the colon. Failures: 68 no such
 // port (or it cannot be opened), 55 already open on another channel, 64
-// malformed options, 24 handshake time-out.
+// malformed options, 70 a bound file that another run is writing, 24
+// handshake time-out.
 SerialChannel serialOpen(int port, std::string_view options, Site site = std::source_location::current());
 
 // Each byte after the handshake; the first failure (24, or 57 for a device
