@@ -94,8 +94,11 @@ std::vector<int> drawnAsDescribed(float code, int count) {
 // Lines go to the target in batches: none may be lost or written twice at
 // a batch's edge.
 TEST(PlanGenerator, LongPlansAreTheDrawnLinesInOrder) {
-    for (const int count : {255, 256, 257, 512, 513, 1000}) {
-        EXPECT_EQ(waypointIndices(-4321.0f, static_cast<float>(count)), drawnAsDescribed(-4321.0f, count)) << count;
+    for (const float code : {-4321.0f, 12.5f, -0.0f}) {
+        for (const int count : {255, 256, 257, 512, 513, 1000}) {
+            EXPECT_EQ(waypointIndices(code, static_cast<float>(count)), drawnAsDescribed(code, count))
+                << "code " << code << (std::signbit(code) ? " (negative)" : "") << ", " << count << " waypoints";
+        }
     }
 }
 
