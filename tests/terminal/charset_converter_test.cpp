@@ -69,9 +69,9 @@ TEST(CharsetConverter, UTF8AndTheCLocaleKeepUTF8) {
     }
 }
 
-// The glyph of every printable byte is the C library's for code page 437;
-// the control codes (00h-1Fh, 7Fh) have no glyph there.
-TEST(Cp437, GlyphsAreThoseOfTheCLibrary) {
+// The glyph table's every printable byte is the C library's code page 437
+// (its control codes, 00h-1Fh and 7Fh, have no glyph there).
+TEST(CharsetConverter, TheGlyphTableIsTheCLibrarysCodePage437) {
     const iconv_t library = ::iconv_open("UTF-8", "IBM437");
     ASSERT_NE(library, reinterpret_cast<iconv_t>(-1)) << "the C library has no code page 437";
     for (int byte = 0x20; byte < 0x100; ++byte) {
