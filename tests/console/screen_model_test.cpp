@@ -41,17 +41,19 @@ TEST(ScreenModel, FitRule) {
         int column;
         std::size_t length;
         Position after;
+        int firstRow;  // where the text's first byte is: the text itself is never split
+        int firstColumn;
     };
     const Case cases[] = {
-        {80, 1, 80, {2, 1, false}},   // a whole row fits at column 1 and wraps
-        {80, 46, 35, {2, 1, false}},  // ends exactly in column 80
-        {80, 46, 34, {1, 80, false}},
-        {80, 46, 36, {2, 37, false}},  // starts on the next row
-        {80, 46, 80, {3, 1, false}},
-        {80, 46, 81, {2, 47, false}},  // longer than a row: no line end, it wraps from column 46
-        {80, 46, 0, {1, 46, false}},   // an empty text does nothing
-        {40, 12, 30, {2, 31, false}},  // 40 columns: 12 + 30 - 1 > 40
-        {40, 12, 29, {2, 1, false}},
+        {80, 1, 80, {2, 1, false}, 1, 1},    // a whole row fits at column 1 and wraps
+        {80, 46, 35, {2, 1, false}, 1, 46},  // ends exactly in column 80
+        {80, 46, 34, {1, 80, false}, 1, 46},
+        {80, 46, 36, {2, 37, false}, 2, 1},  // starts on the next row
+        {80, 46, 80, {3, 1, false}, 2, 1},
+        {80, 46, 81, {2, 47, false}, 1, 46},  // longer than a row: no line end, it wraps from column 46
+        {80, 46, 0, {1, 46, false}, 0, 0},    // an empty text does nothing
+        {40, 12, 30, {2, 31, false}, 2, 1},   // 40 columns: 12 + 30 - 1 > 40
+        {40, 12, 29, {2, 1, false}, 1, 12},
     };
     for (const auto& c : cases) {
         ScreenModel s = clearedAt(c.columns, 1, c.column);
@@ -59,12 +61,11 @@ TEST(ScreenModel, FitRule) {
         const std::string why = std::to_string(c.columns) + " columns, text of " + std::to_string(c.length) +
                                 " at column " + std::to_string(c.column);
         expectAt(s, c.after, why);
-        // The text itself is never split by the fit rule: its first byte is
-        // where the cursor stood or at the start of the next row.
         if (c.length > 0) {
-            const bool moved = c.length <= static_cast<std::size_t>(c.columns) &&
-                               c.column + static_cast<int>(c.length) - 1 > c.columns;
-            EXPECT_EQ(s.cellAt(moved ? 2 : 1, moved ? 1 : c.column).character, 'x') << why;
+            EXPECT_EQ(s.cellAt(c.firstRow, c.firstColumn).character, 'x') << why;
+            if (c.firstRow == 2) {
+                EXPECT_EQ(trimmed(s, 1), std::string(static_cast<std::size_t>(c.column - 1), '.')) << why;
+            }
         }
     }
 }

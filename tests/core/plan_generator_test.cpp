@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "core/star_catalogue.h"
+#include "support/catalogue_lines.h"
+#include "support/plan_model.h"
 #include "support/raised_code.h"
 #include "support/recording_target.h"
+#include "support/worked_plans.h"
 
 namespace flightplan {
 namespace {
 
+using support::catalogueLine;
 using support::RecordingTarget;
 
 // The catalogue indices of the waypoint lines a plan writes.
@@ -24,8 +27,8 @@ std::vector<int> waypointIndices(float code, float count) {
     std::vector<int> indices;
     for (std::size_t i = 2; i + 3 < target.lines.size(); ++i) {
         int found = -1;
-        for (int k = 0; k < StarCatalogue::size; ++k)
-            if (target.lines[i] == StarCatalogue::lineAt(k)) found = k;
+        for (int k = 0; k < support::catalogueSize; ++k)
+            if (target.lines[i] == catalogueLine(k)) found = k;
         indices.push_back(found);
     }
     return indices;
@@ -39,8 +42,8 @@ TEST(PlanGenerator, PlanText) {
     const std::vector<std::string> expected{
         "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:",
         "------------------------------------------------------",
-        std::string(StarCatalogue::lineAt(59)),
-        std::string(StarCatalogue::lineAt(5)),
+        std::string(catalogueLine(59)),
+        std::string(catalogueLine(5)),
         "",
         "The Generation Code for this Plan is: #",
         "",
@@ -49,22 +52,17 @@ TEST(PlanGenerator, PlanText) {
     EXPECT_EQ(target.numbers, std::vector<float>{1234.0f});
 }
 
-struct WorkedPlan {
-    float code;
-    float count;
-    std::vector<int> indices;
-};
-
 TEST(PlanGenerator, WorkedPlans) {
-    const WorkedPlan plans[] = {
-        {0.0f, 5, {2, 58, 13, 18, 45}},       // the first draw is 0, equal to the start value, and is drawn again
-        {19.0f, 6, {44, 12, 0, 57, 30, 38}},  // a repeated 57 is drawn again
-        {1234.0f, 5, {59, 5, 33, 18, 4}},
-        {-0.0f, 5, {34, 36, 24, 47, 52}},
+    // Each worked plan with its code as stored.
+    const std::pair<float, const support::WorkedPlan&> plans[] = {
+        {0.0f, support::code0count5},    // the first draw is 0, equal to the start value, and is drawn again
+        {19.0f, support::code19count6},  // a repeated 57 is drawn again
+        {1234.0f, support::code1234count5},
+        {-0.0f, support::minusZeroCount5},
     };
-    for (const auto& plan : plans) {
-        EXPECT_EQ(waypointIndices(plan.code, plan.count), plan.indices)
-            << "code " << plan.code << (std::signbit(plan.code) ? " (negative)" : "");
+    for (const auto& [code, plan] : plans) {
+        EXPECT_EQ(waypointIndices(code, std::stof(plan.count)), plan.waypoints)
+            << "code " << code << (std::signbit(code) ? " (negative)" : "");
     }
 }
 
@@ -88,27 +86,19 @@ TEST(PlanGenerator, NoRepeatsAndNeverSolFirst) {
     }
 }
 
-// The draw as the plan procedure describes it: 68 times the fraction, rounded
-// down, drawn again while it equals the index before.
+// The draw as the plan procedure describes it, from the model of the tests.
 std::vector<int> drawnAsDescribed(float code, int count) {
-    RandomSource random;
-    random.seed(code);
-    std::vector<int> indices;
-    int previous = 0;
-    while (static_cast<int>(indices.size()) < count) {
-        const int index = static_cast<int>(RandomSource::roundDown(68.0 * random.nextFraction()));
-        if (index == previous) continue;
-        indices.push_back(index);
-        previous = index;
-    }
-    return indices;
+    return support::modelledWaypoints(code, static_cast<std::size_t>(count));
 }
 
 // Lines go to the target in batches: none may be lost or written twice at
 // a batch's edge.
 TEST(PlanGenerator, LongPlansAreTheDrawnLinesInOrder) {
-    for (const int count : {255, 256, 257, 512, 513, 1000}) {
-        EXPECT_EQ(waypointIndices(-4321.0f, static_cast<float>(count)), drawnAsDescribed(-4321.0f, count)) << count;
+    for (const float code : {-4321.0f, 12.5f, -0.0f}) {
+        for (const int count : {255, 256, 257, 512, 513, 1000}) {
+            EXPECT_EQ(waypointIndices(code, static_cast<float>(count)), drawnAsDescribed(code, count))
+                << "code " << code << (std::signbit(code) ? " (negative)" : "") << ", " << count << " waypoints";
+        }
     }
 }
 
@@ -145,7 +135,7 @@ std::string planText(float code, int count) {
     std::string text =
         "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:\r\n"
         "------------------------------------------------------\r\n";
-    for (const int index : drawnAsDescribed(code, count)) text += std::string(StarCatalogue::lineAt(index)) + "\r\n";
+    for (const int index : drawnAsDescribed(code, count)) text += std::string(catalogueLine(index)) + "\r\n";
     return text + "\r\nThe Generation Code for this Plan is: #\r\n";
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "support/plan_model.h"
+
 namespace flightplan {
 namespace {
 
@@ -93,13 +95,18 @@ TEST(RandomSource, LargestFractionGives67) {
     EXPECT_LT(68.0 * largest, 68.0);
 }
 
-TEST(RandomSource, IndexEqualsIntegerFormula) {
-    RandomSource random;
-    random.seed(7.25f);
-    for (int i = 0; i < 100000; ++i) {
-        const double fraction = random.nextFraction();
-        const std::uint64_t k = random.state() >> 1;
-        ASSERT_EQ(indexOf(fraction), static_cast<int>((k * 68) >> 31));
+// Long runs against the tests' own restatement of the generator.
+TEST(RandomSource, LongSequencesAreThoseOfTheDefinition) {
+    for (const float seed : {7.25f, -0.0f, 12.5f, -32768.0f}) {
+        RandomSource random;
+        random.seed(seed);
+        support::ModelSource model(seed);
+        for (int i = 0; i < 100000; ++i) {
+            const double fraction = random.nextFraction();
+            const std::uint32_t state = model.step();
+            ASSERT_EQ(random.state(), state) << "seed " << seed << " draw " << i;
+            ASSERT_EQ(fraction, std::ldexp(static_cast<double>(state >> 1), -31)) << "seed " << seed << " draw " << i;
+        }
     }
 }
 
@@ -129,13 +136,17 @@ TEST(RandomSource, WholeNumberDrawIsTheRoundedDownProduct) {
         for (const float seed : {0.0f, -0.0f, 1234.0f, -32768.0f, std::bit_cast<float>(0xFFFFFFFFu)}) {
             RandomSource fractions;
             RandomSource wholes;
+            support::ModelSource model(seed);
             fractions.seed(seed);
             wholes.seed(seed);
             for (int i = 0; i < 200000; ++i) {
-                const auto expected = static_cast<std::uint32_t>(RandomSource::roundDown(n * fractions.nextFraction()));
+                const std::uint32_t expected = model.below(n);
                 ASSERT_EQ(wholes.nextBelow(n), expected) << "n " << n << " seed " << seed << " draw " << i;
+                ASSERT_EQ(RandomSource::roundDown(n * fractions.nextFraction()), expected)
+                    << "n " << n << " seed " << seed << " draw " << i;
             }
-            EXPECT_EQ(wholes.state(), fractions.state());
+            EXPECT_EQ(wholes.state(), model.state());
+            EXPECT_EQ(fractions.state(), model.state());
         }
     }
 }

@@ -5,12 +5,19 @@
 #include <algorithm>
 #include <set>
 
+#include "support/catalogue_lines.h"
+
 namespace flightplan {
 namespace {
 
 TEST(StarCatalogue, EndsOfTheTable) {
     EXPECT_EQ(StarCatalogue::lineAt(0), "Sol                     0,0");
     EXPECT_EQ(StarCatalogue::lineAt(67), "Vefaol                  2,-2");
+}
+
+TEST(StarCatalogue, EveryLineIsTheListedOne) {
+    for (int i = 0; i < support::catalogueSize; ++i)
+        EXPECT_EQ(StarCatalogue::lineAt(i), support::catalogueLine(i)) << i;
 }
 
 TEST(StarCatalogue, EveryLineFollowsTheLayout) {

@@ -313,19 +313,10 @@ TEST_F(FileProgram, ASecondRunOnAFileBeingWrittenIsRefusedWith70) {
 
 TEST_F(FileProgram, TheWaypointLinesAreThoseOfTheScreenProgram) {
     if (!fs::exists(builtProgram("flightplan-screen"))) GTEST_SKIP() << "flightplan-screen is not built";
-    ASSERT_EQ(run("PLAN.TXT\n4321\n12\n").status, 0);
-    const std::string plan = contentsOf(path("PLAN.TXT"));
-    const std::string shown = runBuilt("flightplan-screen", "4321\n12\n").out;
-    for (std::size_t start = 0; start < plan.size();) {
-        const std::size_t end = plan.find("\r\n", start);
-        std::string line = plan.substr(start, end - start);
-        start = end + 2;
-        for (std::size_t at; (at = line.find('\xF8')) != std::string::npos;) line.replace(at, 1, "\xC2\xB0");
-        while (!line.empty() && line.back() == ' ') line.pop_back();  // the screen keeps no trailing blanks
-        if (!line.empty()) {
-            EXPECT_NE(shown.find(line), std::string::npos) << line;
-        }
-    }
+    const WorkedPlan plan = modelledPlan(4321, 12);
+    ASSERT_EQ(run("PLAN.TXT\n" + answers(plan)).status, 0);
+    EXPECT_EQ(contentsOf(path("PLAN.TXT")), planFileBytes(plan));
+    EXPECT_EQ(runBuilt("flightplan-screen", answers(plan)).out, planScreenText(plan));
 }
 
 // A single counter cannot pass 2^24 (2^24 + 1 rounds back to it), so every
@@ -349,7 +340,7 @@ TEST_F(FileProgram, CountsPast2To24EndAfter16777216Waypoints) {
 
 TEST_F(FileProgram, ASignalEndsTheRunWithEveryByteWrittenSoFar) {
     Invocation request;
-    request.input = "BIG.TXT\n" + std::string(code1234count5.code) + "\n16777215\n";
+    request.input = "BIG.TXT\n" + code1234count5.code + "\n16777215\n";
     // Once the plan is under way: the whole of it takes well under a second.
     request.terminateWhen = [&](const Outcome&) {
         std::error_code error;
@@ -367,7 +358,7 @@ TEST_F(FileProgram, ASignalEndsTheRunWithEveryByteWrittenSoFar) {
 // screen that follows it (whose lines end in LF alone).
 TEST_F(FileProgram, ASignalLeavesTheConsoleReaderAnExactStartOfThePlan) {
     Invocation request;
-    request.input = "CONS:\n" + std::string(code1234count5.code) + "\n16777215\n";
+    request.input = "CONS:\n" + code1234count5.code + "\n16777215\n";
     request.terminateWhen = [](const Outcome& sofar) { return sofar.out.size() >= planUnderWay; };
     const auto result = run(request);
     EXPECT_EQ(result.status, 128 + SIGTERM);

@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/star_catalogue.h"
 #include "e2e/tmux_session.h"
-#include "platform/cp437.h"
+#include "support/catalogue_lines.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 
@@ -19,14 +18,7 @@ const std::string program = support::builtProgram("flightplan-screen");
 const std::string heading = "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:";
 const std::string dashes(54, '-');
 
-std::string utf8(std::string_view cp437) {
-    std::string text;
-    for (const char c : cp437) platform::appendGlyph(text, static_cast<std::uint8_t>(c));
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-std::string waypoint(int index) { return utf8(StarCatalogue::lineAt(index)); }
+std::string waypoint(int index) { return support::shownOnScreen(std::string(support::catalogueLine(index))); }
 
 std::string codeLine(const std::string& printed) { return "The Generation Code for this Plan is: " + printed; }
 

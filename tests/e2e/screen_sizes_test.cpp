@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "e2e/tmux_session.h"
-#include "platform/cp437.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
+#include "support/worked_plans.h"
 
 namespace flightplan {
 namespace {
@@ -23,24 +23,12 @@ const std::string program = support::builtProgram("flightplan-screen");
 
 std::string readFile(const std::string& path) { return support::contentsOf(path); }
 
-// The whole plan as the screen program shows it, from the file program's
-// file of the same code and count (which never scrolls anything away) and
-// the closing dashes.
+// The whole plan as the screen program shows it, the closing dashes
+// included, from the model of the tests.
 std::vector<std::string> planRows(int code, int count) {
-    const support::TempFolder folder;
-    const std::string file = folder / "plan.txt";
-    const std::string input = file + "\n" + std::to_string(code) + "\n" + std::to_string(count) + "\n";
-    support::runBuilt("flightplan-file", input);
     std::vector<std::string> rows;
-    std::istringstream lines(readFile(file));
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string text;
-        for (const char c : line) platform::appendGlyph(text, static_cast<std::uint8_t>(c));
-        text.erase(text.find_last_not_of(' ') + 1);
-        rows.push_back(text);
-    }
-    rows.push_back(std::string(54, '-'));
+    std::istringstream lines(support::planScreenText(support::modelledPlan(code, count)));
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
     return rows;
 }
 

@@ -41,20 +41,22 @@ inline Environment faultEnvironment(const TempFolder& folder) {
 }
 
 inline std::string dialogue(const std::string& name, const std::string& count) {
-    return name + "\n" + std::string(workedPlan.code) + "\n" + count + "\n";
+    return name + "\n" + workedPlan.code + "\n" + count + "\n";
 }
 
-// The plan file of a run without any fault.
+// The whole plan file of the runs' code and `count` waypoints, from the
+// model of the tests; a run with the shim but without any fault writes it.
 inline const std::string& completePlan(const std::string& count) {
     static std::map<std::string, std::string> plans;
     auto found = plans.find(count);
     if (found != plans.end()) return found->second;
+    const std::string plan = planFileBytes(modelledPlan(std::stoi(workedPlan.code), std::stoi(count)));
+    EXPECT_EQ(plan.rfind(planFileStart(workedPlan), 0), 0u) << "the model's plan is not that of the worked one";
     TempFolder folder;
     const auto result =
         runBuilt("flightplan-file", dialogue("plan.txt", count), faultEnvironment(folder), folder.path().string());
     EXPECT_EQ(result.status, 0) << result.out << result.err;
-    const std::string plan = contentsOf(folder.path() / "plan.txt");
-    EXPECT_EQ(plan.rfind(planFileStart(workedPlan), 0), 0u) << "the plan without faults is not that of its code";
+    EXPECT_EQ(contentsOf(folder.path() / "plan.txt"), plan) << "the plan without faults";
     return plans[count] = plan;
 }
 

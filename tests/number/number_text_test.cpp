@@ -1,3 +1,4 @@
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -158,9 +159,10 @@ TEST_P(ParseNumber, StopsAtTheEndOfTheGivenText) {
 }
 
 TEST_P(ParseNumber, DropsDigitsAfterTheEighteenthWithoutRounding) {
-    const float stored = storeAsSingle(parseNumber("0.99999999999999999999999").value);
-    const float reference = storeAsSingle(parseNumber("0.999999999999999999").value);
-    EXPECT_EQ(bitsOf(stored), bitsOf(reference));
+    // Eighteen nines over 10^18 is (2^64 - 18.45) x 2^-64: the nearest
+    // extended value has the significand 2^64 - 18. Rounding at the 18th
+    // digit instead would give 1.
+    EXPECT_TRUE(sameBits(parseNumber("0.99999999999999999999999").value, {0xFFFFFFFFFFFFFFEEu, 0x3FFE}));
     EXPECT_TRUE(sameBits(parseNumber("1.0000000000000000009").value, whole(1)));
 }
 
@@ -203,11 +205,13 @@ class PowerOfTen : public OnEachEngine {};
 ON_EACH_ENGINE(PowerOfTen);
 
 TEST_P(PowerOfTen, IsExactAsFarAsTheSignificandReaches) {
-    // 10^27 = 2^27 x 5^27, and 5^27 still fits in 64 bits.
+    // 10^m = 5^m x 2^m, and 5^27 still fits in 64 bits: the significand is
+    // 5^m shifted up to bit 63, the exponent m plus the bits of 5^m above bit 0.
     std::uint64_t power = 1;
     for (int m = 0; m <= 27; ++m) {
         SCOPED_TRACE(m);
-        const Extended expected = multiply(extendedFromUnsigned(power), extendedFromUnsigned(1ull << m));
+        const int shift = std::countl_zero(power);
+        const Extended expected{power << shift, static_cast<std::uint16_t>(extendedBias + 63 - shift + m)};
         EXPECT_TRUE(sameBits(powerOfTen(m), expected)) << testing::PrintToString(powerOfTen(m));
         power *= 5;
     }

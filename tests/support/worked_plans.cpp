@@ -1,6 +1,9 @@
 #include "support/worked_plans.h"
 
-#include "core/star_catalogue.h"
+#include <cstdlib>
+
+#include "support/catalogue_lines.h"
+#include "support/plan_model.h"
 
 namespace flightplan::support {
 
@@ -18,22 +21,22 @@ constexpr std::string_view codeLine = "The Generation Code for this Plan is: ";
 // The plan's lines in code page 437, without line ends.
 std::vector<std::string> planLines(const WorkedPlan& plan) {
     std::vector<std::string> lines{std::string(heading), std::string(rule)};
-    for (const int index : plan.waypoints) lines.emplace_back(StarCatalogue::lineAt(index));
+    for (const int index : plan.waypoints) lines.emplace_back(catalogueLine(index));
     lines.emplace_back();
-    lines.push_back(std::string(codeLine) + std::string(plan.printedCode));
+    lines.push_back(std::string(codeLine) + plan.printedCode);
     return lines;
-}
-
-// The catalogue's one character outside ASCII is the degree sign.
-std::string shownOnScreen(std::string line) {
-    for (std::size_t at; (at = line.find('\xF8')) != std::string::npos;) line.replace(at, 1, "\u00B0");
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
 }
 
 }  // namespace
 
-std::string answers(const WorkedPlan& plan) { return std::string(plan.code) + "\n" + std::string(plan.count) + "\n"; }
+WorkedPlan modelledPlan(int code, int count) {
+    // A whole number of at most five digits prints plainly after its sign position.
+    const std::string printed = (code < 0 ? "-" : " ") + std::to_string(std::abs(code)) + " ";
+    return {std::to_string(code), std::to_string(count), printed,
+            modelledWaypoints(static_cast<float>(code), static_cast<std::size_t>(count))};
+}
+
+std::string answers(const WorkedPlan& plan) { return plan.code + "\n" + plan.count + "\n"; }
 
 std::string planFileBytes(const WorkedPlan& plan) {
     std::string bytes;
@@ -52,7 +55,7 @@ std::string notAPlanStart(std::string_view bytes, const WorkedPlan& plan) {
     if (bytes.size() <= start.size())
         return start.starts_with(bytes) ? "" : "the bytes differ from the start of the worked plan";
     if (!bytes.starts_with(start)) return "the bytes do not begin with the worked plan";
-    std::string_view previous = StarCatalogue::lineAt(plan.waypoints.back());
+    std::string_view previous = catalogueLine(plan.waypoints.back());
     for (std::size_t at = start.size(); at < bytes.size();) {
         const auto end = bytes.find("\r\n", at);
         std::string_view line = bytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
@@ -60,8 +63,8 @@ std::string notAPlanStart(std::string_view bytes, const WorkedPlan& plan) {
         const bool whole = end != std::string_view::npos || line.ends_with('\r');
         if (line.ends_with('\r')) line.remove_suffix(1);
         bool known = false;
-        for (int index = 0; index < StarCatalogue::size && !known; ++index) {
-            const std::string_view entry = StarCatalogue::lineAt(index);
+        for (int index = 0; index < catalogueSize && !known; ++index) {
+            const std::string_view entry = catalogueLine(index);
             known = whole ? entry == line : entry.starts_with(line);
         }
         if (!known) return "no catalogue line at byte " + std::to_string(at);

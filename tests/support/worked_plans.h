@@ -1,6 +1,8 @@
 #pragma once
-// Plans worked out by hand from the generator's definition, each as its
-// catalogue indices: the expected plans of the tests that run a program.
+// Plans worked out from the generator's definition, each as its catalogue
+// indices: the expected plans of the tests that run a program. The lines come
+// from the catalogue as the tests know it (catalogue_lines.h), never from the
+// program's own.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,10 +10,10 @@
 namespace flightplan::support {
 
 struct WorkedPlan {
-    std::string_view code;         // as typed
-    std::string_view count;        // as typed
-    std::string_view printedCode;  // the code in the printed form of numbers
-    std::vector<int> waypoints;    // catalogue indices, in the order drawn
+    std::string code;            // as typed
+    std::string count;           // as typed
+    std::string printedCode;     // the code in the printed form of numbers
+    std::vector<int> waypoints;  // catalogue indices, in the order drawn
 };
 
 // The first draw gives index 0, equal to the start value, and is drawn again.
@@ -21,6 +23,10 @@ extern const WorkedPlan code19count6;
 extern const WorkedPlan code1234count5;
 // A lone minus sign is negative zero: a sequence of its own, printed as 0.
 extern const WorkedPlan minusZeroCount5;
+
+// The plan of a whole code from -32768 to 32767 and a count of at least 0,
+// drawn by the model of plan_model.h: for plans too long to work by hand.
+WorkedPlan modelledPlan(int code, int count);
 
 // The dialogue's answers after the file name: code and count, LF after each.
 std::string answers(const WorkedPlan& plan);

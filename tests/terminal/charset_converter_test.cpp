@@ -1,6 +1,10 @@
 #include "platform/linux/charset.h"
 
+#include "platform/cp437.h"
+
 #include <cstdlib>
+
+#include <iconv.h>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +67,26 @@ TEST(CharsetConverter, UTF8AndTheCLocaleKeepUTF8) {
     } else {
         ::unsetenv("LC_ALL");
     }
+}
+
+// The glyph table's every printable byte is the C library's code page 437
+// (its control codes, 00h-1Fh and 7Fh, have no glyph there).
+TEST(CharsetConverter, TheGlyphTableIsTheCLibrarysCodePage437) {
+    const iconv_t library = ::iconv_open("UTF-8", "IBM437");
+    ASSERT_NE(library, reinterpret_cast<iconv_t>(-1)) << "the C library has no code page 437";
+    for (int byte = 0x20; byte < 0x100; ++byte) {
+        if (byte == 0x7F) continue;
+        char in = static_cast<char>(byte);
+        char out[8];
+        char* from = &in;
+        char* to = out;
+        std::size_t inLeft = 1, outLeft = sizeof out;
+        ASSERT_NE(::iconv(library, &from, &inLeft, &to, &outLeft), static_cast<std::size_t>(-1)) << byte;
+        std::string glyph;
+        appendGlyph(glyph, static_cast<std::uint8_t>(byte));
+        EXPECT_EQ(glyph, std::string(out, to)) << "byte " << byte;
+    }
+    ::iconv_close(library);
 }
 
 }  // namespace

@@ -4,32 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "support/worked_plans.h"
 #include "terminal/terminal_run.h"
 
 namespace flightplan::testing {
 namespace {
 
-std::string withoutTrailingBlanks(std::string line) {
-    line.erase(line.find_last_not_of(' ') + 1);
-    return line;
-}
-
-// The plan as flightplan-file writes it to standard output, as the lines a
-// terminal shows: trailing blanks left out, the degree sign in UTF-8.
-std::vector<std::string> planLines(const std::string& code, const std::string& count) {
-    TempFolder folder;
-    const auto run = runAnswering({"/bin/sh", "-c", "exec \"$0\" > plan.txt", builtProgram("flightplan-file")},
-                                  {{"TERM", "xterm"}}, folder.path().string(),
-                                  {{"Filename: ", "CONS:\r"}, {"32767)", code + "\r"}, {"Plan:", count + "\r"}});
-    EXPECT_EQ(run.status, 0);
-    const std::string bytes = support::contentsOf(folder.path() / "plan.txt");
+// The plan as the lines a terminal shows, the closing dashes included:
+// trailing blanks left out, the degree sign in UTF-8.
+std::vector<std::string> planLines(int code, int count) {
+    const std::string text = support::planScreenText(support::modelledPlan(code, count));
     std::vector<std::string> lines;
-    for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        std::string line = withoutTrailingBlanks(bytes.substr(start, end - start));
-        for (std::size_t degree; (degree = line.find('\xF8')) != std::string::npos;) line.replace(degree, 1, "°");
-        lines.push_back(line);
-        if (line.rfind("The Generation Code", 0) == 0) break;
-    }
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
     return lines;
 }
 
@@ -49,8 +36,8 @@ bool onlyTextAndLineEnds(const std::string& output) {
 // 60 waypoints scroll the window many times over; the code is typed with a
 // mistake that the terminal's own erase key takes back.
 TEST(LineMode, EveryRowOnceAsALine) {
-    const auto plan = planLines("1234", "60");
-    ASSERT_EQ(plan.size(), 64u);
+    const auto plan = planLines(1234, 60);
+    ASSERT_EQ(plan.size(), 65u);
     std::vector<std::string> expected = {
         "- WELCOME COMMANDER -",
         "Enter Random Fight Plan Generation Code Number:",
@@ -60,7 +47,6 @@ TEST(LineMode, EveryRowOnceAsALine) {
         "? 60",
     };
     expected.insert(expected.end(), plan.begin(), plan.end());
-    expected.push_back(plan[1]);  // the closing dashes
     const std::optional<std::string> terms[] = {std::nullopt, "dumb", "emacs"};
     for (const auto& term : terms) {
         TempFolder folder;
