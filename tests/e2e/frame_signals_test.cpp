@@ -91,11 +91,10 @@ TEST(FrameSignals, ALineThatNeverEndsStillEndsAtASignal) {
 }
 
 TEST(FrameSignals, ALineThatNeverEndsOnTheTerminalStillEndsAtCtrlC) {
-    FrameRun run("flightplan-screen", "yes x | tr -d '\\n' | FLIGHTPLAN_TONE=off");
-    // The line fills at once: its 255 keys stand where the "? " was.
-    ASSERT_TRUE(run.session.waitFor([](const std::vector<std::string>& screen) {
-        return rowWith(screen, "? " + std::string(78, 'x')) >= 0;
-    })) << run.session.dump();
+    // The screen on the terminal, the endless line from standard input: Ctrl+C
+    // reaches the program alone, and nothing else ends its input.
+    FrameRun run("flightplan-screen", "FLIGHTPLAN_TONE=off < /dev/zero");
+    ASSERT_TRUE(run.waitForPrompt("32767)")) << run.session.dump();
     std::this_thread::sleep_for(1s);
     run.session.press("C-c");
     expectEndedBy(run, interruptedStatus);
