@@ -1,6 +1,7 @@
 #include "programs/command_line.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
