@@ -20,6 +20,7 @@ constexpr std::array faultTexts{
     FaultText{FileFault::busy, "Device or resource busy"},
     FaultText{FileFault::tooManyOpenFiles, "Too many open files"},
     FaultText{FileFault::noSpace, "No space left on device"},
+    FaultText{FileFault::fileTooLarge, "File too large"},
     FaultText{FileFault::ioFailure, "Input/output error"},
     FaultText{FileFault::deviceFailure, "Broken pipe"},
     FaultText{FileFault::noDevice, "No such device"},

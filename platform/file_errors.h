@@ -14,7 +14,8 @@ enum class FileFault : std::uint8_t {
     writeProtected,  // a read-only file system
     busy,            // in use by something that forbids writing
     tooManyOpenFiles,
-    noSpace,        // disk full, quota exhausted, file size limit reached
+    noSpace,        // disk full, quota exhausted
+    fileTooLarge,   // the file size limit reached (as full a disk as the writer may use)
     ioFailure,      // the medium or device reported an I/O error
     deviceFailure,  // the device went away under the writer (a closed pipe)
     noDevice,

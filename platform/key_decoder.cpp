@@ -141,7 +141,7 @@ void KeyDecoder::ground(std::uint8_t byte) {
         startUtf8(byte, following);
         return;
     }
-    emit(KeyKind::character, byte);
+    emit(KeyKind::character, byte < 0x80 ? byte : 0);  // a byte >= 80h here leads no character
 }
 
 void KeyDecoder::startUtf8(std::uint8_t byte, int following) {
@@ -170,12 +170,12 @@ void KeyDecoder::endUtf8() {
     emit(KeyKind::character, cp437Byte(character).value_or(0));
 }
 
-// Bytes that are no UTF-8 character stand for themselves.
+// A sequence cut short or no character at all is one key without a
+// character, Alt with it included: never a glyph for each of its bytes.
 void KeyDecoder::abandonUtf8() {
     state_ = State::ground;
-    if (alt_) emit(KeyKind::character, 0);
-    for (int i = alt_ ? 1 : 0; i < utf8Length_; ++i) emit(KeyKind::character, utf8Bytes_[i]);
     alt_ = false;
+    emit(KeyKind::character, 0);
 }
 
 }  // namespace flightplan::platform

@@ -1,7 +1,10 @@
 #pragma once
 // Turns the bytes a terminal or a pipe sends into keys. Byte by byte, so a
-// key split across reads decodes the same; an escape or a UTF-8 character
-// still open waits for more bytes until flush says none came in time.
+// key split across reads decodes the same, however far apart the reads: an
+// escape still open waits for more bytes until flush says none came in time;
+// a UTF-8 character still open waits for its remaining bytes. Bytes that are
+// no UTF-8 character are one key without a character (00h), as a charset's
+// replacement is.
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -25,6 +28,9 @@ public:
     void flush();
     // Whether bytes wait for more to complete a key.
     bool incomplete() const noexcept { return state_ != State::ground; }
+    // Whether an escape sequence is open: only that waits with a time limit,
+    // since a lone ESC is the Esc key.
+    bool escapeOpen() const noexcept { return incomplete() && state_ != State::utf8; }
     std::optional<Key> take();
 
 private:

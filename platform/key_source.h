@@ -14,10 +14,16 @@ struct Key {
     friend bool operator==(const Key&, const Key&) = default;
 };
 
+// Thrown by nextKey when the keys cannot be read (standard input a
+// directory, a failing device). That is no end of input: answering every
+// question with Enter from then on would pass for a plan asked for.
+struct KeysUnreadable {};
+
 class KeySource {
 public:
     // Waits for the next key. A signal that asks the run to end makes it
-    // throw Interrupted; after the end of input every key is Enter.
+    // throw Interrupted, however many keys are already waiting; after the
+    // end of input every key is Enter; a failed read throws KeysUnreadable.
     virtual Key nextKey() = 0;
 
 protected:

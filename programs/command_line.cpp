@@ -1,7 +1,10 @@
 #include "programs/command_line.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/file_services.h"
 
@@ -15,11 +18,29 @@ constexpr int writeErrorStatus = 1;
 constexpr std::string_view exitStatusHelp =
     "\n"
     "Exit status: 0 after a complete run; the code of the run-time error after an\n"
-    "\"Error\" report (5 to 242); 2 for an unknown argument. Ctrl+C, SIGTERM,\n"
-    "SIGHUP and every other signal that ends a process end the run with the\n"
-    "terminal restored and the signal's own status.\n"
+    "\"Error\" report (5 to 242); 2 for a wrong option. Ctrl+C, SIGTERM, SIGHUP and\n"
+    "every other signal that ends a process end the run with the terminal\n"
+    "restored and the signal's own status.\n"
     "\n"
     "See the manual page for the whole dialogue.\n";
+
+enum class Action : std::uint8_t { help, version, answer };
+
+struct Option {
+    std::string_view name;
+    char letter;  // 0: no short form
+    Action action;
+    std::optional<std::string> Answers::*answer;
+    bool fileOnly;
+};
+
+constexpr std::array options{
+    Option{"file", 'f', Action::answer, &Answers::file, true},
+    Option{"code", 'c', Action::answer, &Answers::code, false},
+    Option{"count", 'n', Action::answer, &Answers::count, false},
+    Option{"help", 'h', Action::help, nullptr, false},
+    Option{"version", 0, Action::version, nullptr, false},
+};
 
 platform::FileFault writeAll(platform::Handle handle, std::string_view text) {
     return platform::FileServices{}.writeAll(handle, text.data(), text.size()).fault;
@@ -42,6 +63,126 @@ std::string printable(std::string_view argument) {
     return shown;
 }
 
+std::string usage(std::string_view name, Asks asks) {
+    std::string text = "Usage: " + std::string(name);
+    if (asks == Asks::fileNameFirst) text += " [-f NAME]";
+    text += " [-c CODE] [-n COUNT]\n       " + std::string(name) + " -h | --help | --version\n";
+    return text;
+}
+
+// What the arguments asked for, or the complaint about them.
+struct Request {
+    bool help = false;
+    bool version = false;
+    Answers answers;
+    std::string complaint;
+};
+
+class Parser {
+public:
+    Parser(Asks asks, int argc, char** argv) : asks_(asks), args_(argv + 1, argv + argc) {}
+
+    Request parse() {
+        while (next_ < args_.size() && request_.complaint.empty()) {
+            const std::string_view arg = args_[next_++];
+            if (arg == "--") {
+                if (next_ < args_.size()) complain("unexpected argument '" + printable(args_[next_]) + "'");
+                break;
+            }
+            if (arg.starts_with("--")) {
+                longOption(arg.substr(2));
+            } else if (arg.size() > 1 && arg.front() == '-') {
+                shortOptions(arg.substr(1));
+            } else {
+                complain("unexpected argument '" + printable(arg) + "'");
+            }
+        }
+        return request_;
+    }
+
+private:
+    bool offered(const Option& option) const { return !option.fileOnly || asks_ == Asks::fileNameFirst; }
+
+    void complain(std::string complaint) {
+        if (request_.complaint.empty()) request_.complaint = std::move(complaint);
+    }
+
+    // The exact name, or the one option it abbreviates.
+    const Option* findLong(std::string_view name) {
+        std::vector<const Option*> matches;
+        for (const Option& option : options) {
+            if (!offered(option)) continue;
+            if (option.name == name) return &option;
+            if (!name.empty() && option.name.starts_with(name)) matches.push_back(&option);
+        }
+        if (matches.size() == 1) return matches.front();
+        if (matches.empty()) {
+            complain("unrecognized option '--" + printable(name) + "'");
+        } else {
+            std::string complaint = "option '--" + printable(name) + "' is ambiguous; possibilities:";
+            for (const Option* match : matches) complaint += " '--" + std::string(match->name) + "'";
+            complain(complaint);
+        }
+        return nullptr;
+    }
+
+    void longOption(std::string_view body) {
+        const auto equals = body.find('=');
+        const Option* option = findLong(body.substr(0, equals));
+        if (option == nullptr) return;
+        const std::string shown = "--" + std::string(option->name);
+        if (option->action != Action::answer) {
+            if (equals != std::string_view::npos) return complain("option '" + shown + "' doesn't allow an argument");
+            return take(*option, shown, {});
+        }
+        if (equals != std::string_view::npos) return take(*option, shown, std::string(body.substr(equals + 1)));
+        if (next_ >= args_.size()) return complain("option '" + shown + "' requires an argument");
+        take(*option, shown, std::string(args_[next_++]));
+    }
+
+    // A cluster such as -h or -c1234: a letter with a value takes the rest
+    // of the cluster, or else the next argument, whatever it starts with.
+    void shortOptions(std::string_view letters) {
+        for (std::size_t at = 0; at < letters.size(); ++at) {
+            const Option* option = nullptr;
+            for (const Option& candidate : options)
+                if (candidate.letter != 0 && candidate.letter == letters[at] && offered(candidate)) option = &candidate;
+            if (option == nullptr) return complain("invalid option -- '" + printable(letters.substr(at, 1)) + "'");
+            const std::string shown = "-" + std::string(1, option->letter);
+            if (option->action != Action::answer) {
+                take(*option, shown, {});
+                continue;
+            }
+            if (at + 1 < letters.size()) return take(*option, shown, std::string(letters.substr(at + 1)));
+            if (next_ >= args_.size()) return complain("option requires an argument -- '" + shown.substr(1) + "'");
+            return take(*option, shown, std::string(args_[next_++]));
+        }
+    }
+
+    void take(const Option& option, const std::string& shown, std::optional<std::string> value) {
+        bool& seen = seen_[static_cast<std::size_t>(&option - options.data())];
+        if (seen) return complain("option '" + shown + "' given twice");
+        seen = true;
+        switch (option.action) {
+        case Action::help:
+            request_.help = true;
+            break;
+        case Action::version:
+            request_.version = true;
+            break;
+        case Action::answer:
+            request_.answers.*option.answer = std::move(value);
+            break;
+        }
+    }
+
+    Asks asks_;
+    std::vector<std::string_view> args_;
+    std::size_t next_ = 0;
+    std::array<bool, options.size()> seen_{};
+    Request request_;
+};
+
 int answer(std::string_view programName, std::string_view text, platform::Handle out, platform::Handle err) {
     const platform::FileFault fault = writeAll(out, text);
     if (fault == platform::FileFault::none) return 0;
@@ -53,11 +194,13 @@ int answer(std::string_view programName, std::string_view text, platform::Handle
     return writeErrorStatus;
 }
 
-int usageError(std::string_view programName, std::string_view complaint, platform::Handle err) {
+int usageError(std::string_view programName, Asks asks, std::string_view complaint, platform::Handle err) {
     std::string message{programName};
     message += ": ";
     message += complaint;
-    message += "\nTry '";
+    message += '\n';
+    message += usage(programName, asks);
+    message += "Try '";
     message += programName;
     message += " --help' for more information.\n";
     writeAll(err, message);
@@ -66,27 +209,21 @@ int usageError(std::string_view programName, std::string_view complaint, platfor
 
 }  // namespace
 
-std::optional<int> handleCommandLine(const Program& program, std::string_view version, int argc, char** argv,
-                                     platform::Handle out, platform::Handle err) {
-    if (argc <= 1) return std::nullopt;
+std::optional<int> handleCommandLine(const Program& program, Asks asks, std::string_view version, int argc, char** argv,
+                                     Answers& answers, platform::Handle out, platform::Handle err) {
     const std::string_view programName = program.name;
-    const std::string_view first = argv[1];
-    const bool help = first == "--help" || first == "-h";
-    const bool known = help || first == "--version";
-    if (!known) return usageError(programName, "unknown argument '" + printable(first) + "'", err);
-    if (argc > 2) return usageError(programName, "unexpected argument '" + printable(argv[2]) + "'", err);
-
-    std::string text{programName};
-    if (!help) {
-        text += ' ';
-        text += version;
-        text += '\n';
-    } else {
-        text = "Usage: " + text + " [-h | --help | --version]\n\n";
+    Request request = Parser(asks, argc, argv).parse();
+    if (!request.complaint.empty()) return usageError(programName, asks, request.complaint, err);
+    if (request.help) {
+        std::string text = usage(programName, asks) + "\n";
         text += program.helpText;
         text += exitStatusHelp;
+        return answer(programName, text, out, err);
     }
-    return answer(programName, text, out, err);
+    if (request.version)
+        return answer(programName, std::string(programName) + " " + std::string(version) + "\n", out, err);
+    answers = std::move(request.answers);
+    return std::nullopt;
 }
 
 }  // namespace flightplan

@@ -19,15 +19,18 @@ using namespace flightplan;
 constexpr FileNumber planFile = 1;
 constexpr std::uint16_t recordLength = 128;  // the open passes a record length; an output channel ignores it
 
-void mainSequence(RunContext& run, OutputFile& files) {
+void mainSequence(RunContext& run, OutputFile& files, const Answers& answers) {
     files.setScreen(&run.console);
     PlanGenerator generator;
     run.console.clearScreen();
     generator.showWelcome(run.console);
+    typeAnswer(run.input, answers.file);
     run.input.beginInput(InputStatement{"Enter Filename: ", 0});
     const std::string fileName = run.input.nextTextField();
     files.openForOutput(fileName, planFile, recordLength);
+    typeAnswer(run.input, answers.code);
     const float code = generator.askGenerationCode(run.console, run.input);
+    typeAnswer(run.input, answers.count);
     const float count = generator.askWaypointCount(run.console, run.input);
     generator.seedWithCode(code);
     FileTarget target(files, planFile);
@@ -55,7 +58,8 @@ int main(int argc, char** argv) {
     // One channel list for the run: the main sequence writes through it, the
     // end sequence closes it, also after an error report or a signal.
     OutputFile files;
-    return enterProgram(argc, argv,
-                        {"flightplan-file", help::file, [&](RunContext& run) { mainSequence(run, files); },
+    Answers answers;
+    return enterProgram(argc, argv, Asks::fileNameFirst, answers,
+                        {"flightplan-file", help::file, [&](RunContext& run) { mainSequence(run, files, answers); },
                          [&] { files.closeAllQuietly(); }});
 }

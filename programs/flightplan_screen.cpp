@@ -11,11 +11,13 @@ namespace {
 
 using namespace flightplan;
 
-void mainSequence(RunContext& run) {
+void mainSequence(RunContext& run, const Answers& answers) {
     PlanGenerator generator;
     run.console.clearScreen();
     generator.showWelcome(run.console);
+    typeAnswer(run.input, answers.code);
     const float code = generator.askGenerationCode(run.console, run.input);
+    typeAnswer(run.input, answers.count);
     const float count = generator.askWaypointCount(run.console, run.input);
     generator.seedWithCode(code);
     run.console.clearScreen();
@@ -28,5 +30,7 @@ void mainSequence(RunContext& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return enterProgram(argc, argv, {"flightplan-screen", help::screen, mainSequence, {}});
+    Answers answers;
+    return enterProgram(argc, argv, Asks::planOnly, answers,
+                        {"flightplan-screen", help::screen, [&](RunContext& run) { mainSequence(run, answers); }, {}});
 }

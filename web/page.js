@@ -110,19 +110,43 @@ class Page {
     this.queue.push(...this.encoder.encode(data.replaceAll('\x03', '')));
   }
 
-  // The link's answers, typed one key at a time as a person would, for as
-  // long as their run goes on.
+  // The link's answers, each typed into its own question once the dialogue
+  // asks it, one key at a time as a person would, for as long as their run
+  // goes on; as on the command line, a question without an answer, or asked
+  // again (a code out of range), waits for the keys.
   async typeAnswers(run) {
-    for (const question of programs[this.name].questions) {
-      const answer = this.params.get(question);
-      if (answer === null) break;
-      for (const character of answer + '\r') {
+    const due = new Set(programs[this.name].questions.filter((question) => this.params.get(question) !== null));
+    while (due.size > 0) {
+      await new Promise((resolve) => setTimeout(resolve, typingDelayMs));
+      if (run !== this.runs || this.ended !== null) return;
+      const question = this.questionAsked();
+      if (!due.has(question)) continue;
+      due.delete(question);
+      for (const character of this.params.get(question) + '\r') {
         await new Promise((resolve) => setTimeout(resolve, typingDelayMs));
         if (run !== this.runs || this.ended !== null) return;
         this.typed(character);
       }
     }
     this.linkTyped = true;
+  }
+
+  // The question whose "? " the cursor stands right after, nothing typed yet
+  // and no key waiting, or null.
+  questionAsked() {
+    const buffer = this.terminal.buffer.active;
+    const row = buffer.baseY + buffer.cursorY;
+    const cursorRow = buffer.getLine(row)?.translateToString(false, 0, buffer.cursorX) ?? '';
+    if (!cursorRow.endsWith('? ') || this.queue.length > 0) return null;
+    let shown = '';
+    for (let above = Math.max(0, row - 3); above < row; above += 1) shown += buffer.getLine(above)?.translateToString(false) ?? '';
+    shown += cursorRow;
+    let latest = null;
+    for (const { question, mark } of promptMarks) {
+      const at = shown.lastIndexOf(mark);
+      if (at >= 0 && (latest === null || at > latest.at)) latest = { question, at };
+    }
+    return latest?.question ?? null;
   }
 
   noteAnswer(text) {

@@ -230,8 +230,11 @@ void checkOutputFile(const std::uint8_t* data, std::size_t size) {
                         intended.discard = true;
                     else
                         intended.path = path;
+                    // "CONS:" asks what standard output is (a file takes the disk
+                    // codes), and nothing else.
                     if (intended.screen || intended.console || intended.discard)
-                        require(fake.calls == callsBefore, "a device name reached the file system");
+                        require(fake.calls == callsBefore + (intended.console ? 1 : 0),
+                                "a device name reached the file system");
                     else {
                         meant[intended.path].clear();
                         mustBeWhole.erase(intended.path);

@@ -26,7 +26,7 @@ constexpr std::array errnoMeanings{
     ErrnoMeaning{ENFILE, FileFault::tooManyOpenFiles},
     ErrnoMeaning{ENOSPC, FileFault::noSpace},
     ErrnoMeaning{EDQUOT, FileFault::noSpace},
-    ErrnoMeaning{EFBIG, FileFault::noSpace},
+    ErrnoMeaning{EFBIG, FileFault::fileTooLarge},
     ErrnoMeaning{EIO, FileFault::ioFailure},
     ErrnoMeaning{EPIPE, FileFault::deviceFailure},
     ErrnoMeaning{ECONNRESET, FileFault::deviceFailure},

@@ -23,6 +23,9 @@ KeyReader::KeyReader(int fd, KeyDecoder::Mode mode, std::function<void()> onSign
 
 Key KeyReader::nextKey() {
     for (;;) {
+        // Input that never pauses (a line without end) would never meet a
+        // failed wait, so the note is looked at for every key.
+        throwIfInterrupted();
         if (auto key = decoder_.take()) return *key;
         if (ended_) {
             if (charset_) decoder_.feed(charset_->convert({}, noCharacter).text);
@@ -30,7 +33,7 @@ Key KeyReader::nextKey() {
             if (auto key = decoder_.take()) return *key;
             return Key{KeyKind::enter};
         }
-        if (!readMore(decoder_.incomplete() ? escapeWaitMs : -1)) decoder_.flush();
+        if (!readMore(decoder_.escapeOpen() ? escapeWaitMs : -1)) decoder_.flush();
     }
 }
 
@@ -38,10 +41,7 @@ bool KeyReader::readMore(int timeoutMs) {
     pollfd wanted{fd_, POLLIN, 0};
     const int ready = ::poll(&wanted, 1, timeoutMs);
     if (ready < 0) {
-        if (errno != EINTR) {
-            ended_ = true;
-            return true;
-        }
+        if (errno != EINTR) throw KeysUnreadable{};
         throwIfInterrupted();
         if (onSignal_) onSignal_();
         return true;
@@ -53,7 +53,8 @@ bool KeyReader::readMore(int timeoutMs) {
         throwIfInterrupted();
         return true;
     }
-    if (count <= 0) {
+    if (count < 0) throw KeysUnreadable{};
+    if (count == 0) {
         ended_ = true;
         return true;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Keys from a file descriptor: a terminal in raw mode, a pipe or a file. A
-// lone ESC is Esc when no further byte follows within about 30 ms. At the end
-// of the input (or when it fails) every key from then on is Enter, so no
-// input makes the program wait forever.
+// lone ESC is Esc when no further byte follows within about 30 ms; part of a
+// UTF-8 character waits for the rest without a limit. At the end of the input
+// every key from then on is Enter, so no input makes the program wait
+// forever; a read that fails throws KeysUnreadable.
 #include <functional>
 #include <memory>
 #include <string>

@@ -101,7 +101,7 @@ Key Terminal::nextKey() {
             return *key;
         }
         throwIfInterrupted();
-        if (s.keys.incomplete() && std::chrono::steady_clock::now() - lastByte >= keyCompletion) {
+        if (s.keys.escapeOpen() && std::chrono::steady_clock::now() - lastByte >= keyCompletion) {
             s.keys.flush();
             continue;
         }

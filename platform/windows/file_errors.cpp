@@ -44,7 +44,7 @@ constexpr std::array errorMeanings{
     ErrorMeaning{ERROR_HANDLE_DISK_FULL, FileFault::noSpace},
     ErrorMeaning{ERROR_DISK_FULL, FileFault::noSpace},
     ErrorMeaning{diskQuotaExceeded, FileFault::noSpace},
-    ErrorMeaning{ERROR_FILE_TOO_LARGE, FileFault::noSpace},
+    ErrorMeaning{ERROR_FILE_TOO_LARGE, FileFault::fileTooLarge},
     ErrorMeaning{ERROR_BROKEN_PIPE, FileFault::deviceFailure},
     ErrorMeaning{ERROR_NO_DATA, FileFault::deviceFailure},
     ErrorMeaning{ERROR_FILENAME_EXCED_RANGE, FileFault::nameTooLong},

@@ -58,7 +58,7 @@ Key StreamKeys::nextKey() {
             if (auto key = decoder_.take()) return *key;
             return Key{KeyKind::enter};
         }
-        if (!readMore(decoder_.incomplete() ? escapeWaitMs : INFINITE)) decoder_.flush();
+        if (!readMore(decoder_.escapeOpen() ? escapeWaitMs : INFINITE)) decoder_.flush();
     }
 }
 

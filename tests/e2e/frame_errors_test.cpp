@@ -112,6 +112,40 @@ TEST(FrameErrors, AClosedPipeAndTheFileSizeLimitAreReportedNotFatal) {
     }
 }
 
+// Honest ends: keys that cannot be read are no end of input (no plan for
+// code 0), the file size limit is named as what it is, and "CONS:" into a
+// file meets it with the disk-full code a named file gets. Each script runs
+// in a fresh folder with $0 the file program and $1 the screen program.
+TEST(FrameErrors, UnreadableKeysAndTheFileSizeLimitAreNamed) {
+    struct Case {
+        const char* script;
+        const char* out;
+    };
+    const Case cases[] = {
+        // Standard input a directory: the read error's code, its report, no plan.
+        {"mkdir d; \"$1\" < d > out 2> err; echo $? $(grep -c 'Error 57 at pgm-ctr: [0-9]' err) $(grep -c SELECTED "
+         "out)",
+         "57 1 0\n"},
+        {"mkdir d; \"$0\" < d > out 2> err; echo $? $(grep -c 'Error 57 at pgm-ctr: [0-9]' err); ls",
+         "57 1\nd\nerr\nout\n"},
+        // Past the file size limit: "File too large", not a full disk.
+        {"ulimit -f 1; printf '7\\n40\\n' | \"$1\" 2>&1 > screen.txt | cat",
+         "flightplan-screen: write error: File too large\n"},
+        // "CONS:" into a file: 61, as a named file gets.
+        {"ulimit -f 1; printf 'CONS:\\n7\\n2000\\n' | \"$0\" > plan.txt 2> err; echo $?", "61\n"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        Invocation invocation;
+        invocation.argv = {"/bin/sh", "-c", c.script, builtProgram("flightplan-file"),
+                           builtProgram("flightplan-screen")};
+        invocation.workingDirectory = folder.path().string();
+        const auto outcome = runProgram(invocation);
+        EXPECT_FALSE(outcome.timedOut) << c.script;
+        EXPECT_EQ(outcome.out, c.out) << c.script << "\n" << outcome.err;
+    }
+}
+
 TEST(FrameErrors, ACompleteRunEndsWithStatus0) {
     FrameRun run("flightplan-screen");
     ASSERT_TRUE(run.waitForPrompt("32767)")) << run.session.dump();

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -45,6 +46,58 @@ TEST(FrameSignals, EveryEndingSignalRestoresTheTerminalFirst) {
         SCOPED_TRACE("signal " + std::to_string(signal));
         expectEndedBy(run, 128 + signal);
     }
+}
+
+// A line that never ends, from a pipe or a file: the keys past the 255 the
+// line keeps are read and dropped, memory stays flat, and a signal 1 s in
+// ends the run as at any other moment. The script prints the resident sizes
+// in KiB at 0.5 s and 1 s, then the status.
+TEST(FrameSignals, ALineThatNeverEndsStillEndsAtASignal) {
+    struct Case {
+        const char* run;
+        int signal;
+    };
+    const Case cases[] = {
+        {"\"$0\" < /dev/zero", SIGTERM},
+        {"\"$1\" < /dev/zero", SIGHUP},
+        {"yes x | tr -d '\\n' | \"$1\"", SIGTERM},
+    };
+    for (const auto& c : cases) {
+        const std::string script = "exec > report; " + std::string(c.run) +
+                                   " > out 2>&1 & sleep 0.5; pid=$(pgrep -n -P $$ flightplan); "
+                                   "size() { awk '/VmRSS/ { print $2 }' /proc/$pid/status; }; size; sleep 0.5; size; "
+                                   "kill -" +
+                                   std::to_string(c.signal) +
+                                   " $pid; "
+                                   "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+                                   "kill -9 $pid 2>/dev/null; wait $pid 2>/dev/null; echo $?";
+        TempFolder folder;
+        Invocation invocation;
+        invocation.argv = {"/bin/bash", "-c", script, builtProgram("flightplan-file"),
+                           builtProgram("flightplan-screen")};
+        invocation.workingDirectory = folder.path().string();
+        runProgram(invocation);
+        std::istringstream report(contentsOf(folder.path() / "report"));
+        long first = 0, second = 0;
+        int status = 0;
+        report >> first >> second >> status;
+        SCOPED_TRACE(c.run);
+        EXPECT_EQ(status, 128 + c.signal) << contentsOf(folder.path() / "out");
+        EXPECT_GT(first, 0);
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer holds freed memory back for a while
+        EXPECT_LT(second - first, 1024) << "KiB grown in 0.5 s";
+#endif
+    }
+}
+
+TEST(FrameSignals, ALineThatNeverEndsOnTheTerminalStillEndsAtCtrlC) {
+    // The screen on the terminal, the endless line from standard input: Ctrl+C
+    // reaches the program alone, and nothing else ends its input.
+    FrameRun run("flightplan-screen", "FLIGHTPLAN_TONE=off < /dev/zero");
+    ASSERT_TRUE(run.waitForPrompt("32767)")) << run.session.dump();
+    std::this_thread::sleep_for(1s);
+    run.session.press("C-c");
+    expectEndedBy(run, interruptedStatus);
 }
 
 TEST(FrameSignals, CtrlCDuringALongPlanOnTheScreen) {

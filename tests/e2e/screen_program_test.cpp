@@ -86,6 +86,26 @@ TEST(ScreenProgram, DialogueThenPlanIn80Columns) {
     EXPECT_TRUE(session.cursor().visible);
 }
 
+// The command line's answers are typed into their questions for all to see;
+// an out-of-range code is asked again, and that answer comes from the keys.
+TEST(ScreenProgram, CommandLineAnswersAreTypedIntoTheirQuestions) {
+    TmuxSession session(80, 25,
+                        "trap : INT; stty -g > before; " + support::shellQuote(program) +
+                            " --code 40000 -n 5; echo $? > status; stty -g > after; printf MARK; exec sleep 600");
+    ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[7] == "?"; })) << session.dump();
+    EXPECT_EQ(top(session.screen(), 8),
+              (std::vector<std::string>{
+                  "- WELCOME COMMANDER -", "Enter Random Fight Plan Generation Code Number:",
+                  "(input any number from -32768 to 32767)", "? 40000", "Your Code Number input is - OUT OF RANGE -",
+                  "Enter Random Fight Plan Generation Code Number:", "(input any number from -32768 to 32767)", "?"}));
+    session.type("1234");
+    session.press("Enter");
+    expectTerminalAsFound(session);
+    const auto expected = plan({59, 5, 33, 18, 4}, " 1234");
+    EXPECT_EQ(top(session.screen(), expected.size()), expected) << session.dump();
+    EXPECT_EQ(support::contentsOf(session.folder() + "/status"), "0\n");
+}
+
 TEST(ScreenProgram, FortyColumnsOnANarrowTerminal) {
     TmuxSession session(60, 25, inTerminal("printf '%060d' 0; "));
     ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[4] == "?"; })) << session.dump();

@@ -259,5 +259,28 @@ const Fault terminalFaults[] = {
 INSTANTIATE_TEST_SUITE_P(Calls, FaultOnTerminal, ::testing::ValuesIn(terminalFaults),
                          [](const auto& instance) { return nameOf(instance.param); });
 
+// "CONS:" with standard output redirected into a file on a full disk gets the
+// disk-full code, as that file named at the prompt would; a pipe or a device
+// keeps the device code.
+TEST(ConsoleIntoAFile, AFullDiskIs61) {
+    for (const char* error : {"ENOSPC", "EDQUOT", "EFBIG"}) {
+        TempFolder folder;
+        Invocation invocation;
+        invocation.argv = {builtProgram("flightplan-file")};
+        invocation.input = dialogue("CONS:", planCount);
+        invocation.environment = faultEnvironment(folder);
+        invocation.environment.emplace_back("FLIGHTPLAN_FAULT_CALL", "write");
+        invocation.environment.emplace_back("FLIGHTPLAN_FAULT_ERRNO", error);
+        invocation.environment.emplace_back("FLIGHTPLAN_FAULT_NTH", "2");
+        invocation.environment.emplace_back("FLIGHTPLAN_FAULT_FD", "1");
+        invocation.environment.emplace_back("FLIGHTPLAN_FAULT_STICKY", "1");
+        invocation.workingDirectory = folder.path().string();
+        invocation.stdoutPath = (folder.path() / "plan.txt").string();
+        const auto result = runProgram(invocation);
+        EXPECT_EQ(result.status, 61) << error << "\n" << result.err;
+        EXPECT_TRUE(reportsError(result.err, 61)) << error << "\n" << result.err;
+    }
+}
+
 }  // namespace
 }  // namespace flightplan

@@ -219,5 +219,37 @@ TEST(LineInput, TextFields) {
     }
 }
 
+// An answer typed ahead is the next line's first keys, decoded as keys from a
+// terminal and echoed; what its line does not take never reaches the next
+// line, which reads the keys again.
+TEST(LineInput, TypeAheadIsTheNextLinesKeys) {
+    Fixture f;
+    f.keys.line("7");
+    f.input.typeAhead("s\xC3\xA9x\x7f!\r9");
+    f.input.beginInput({});
+    EXPECT_EQ(f.input.line(), "s\x82!");
+    EXPECT_EQ(trimmed(f.console, 1), "? s\x82!");
+    f.input.beginInput({});
+    EXPECT_EQ(f.input.line(), "7");
+}
+
+// Keys that cannot be read end the statement with a device error at its caller.
+TEST(LineInput, UnreadableKeysAreADeviceError) {
+    struct Unreadable final : platform::KeySource {
+        platform::Key nextKey() override { throw platform::KeysUnreadable{}; }
+    } keys;
+    platform::NoDisplay display;
+    TextConsole console{display};
+    LineInput input{console, keys};
+    const Site site;
+    try {
+        input.beginInput({}, site);
+        ADD_FAILURE() << "no error";
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.code, 57);
+        EXPECT_EQ(error.locator, site.locator());
+    }
+}
+
 }  // namespace
 }  // namespace flightplan

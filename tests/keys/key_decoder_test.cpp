@@ -70,11 +70,14 @@ TEST(KeyDecoder, Table) {
          {ch(0x82), ch(0xF8), ch(0xC9), ch(0x01)}},
         {"UTF-8 split across reads", Mode::terminal, {"\xe2", "\x95", "\x94"}, {ch(0xC9)}},
         {"UTF-8 without a glyph", Mode::terminal, {"\xe2\x82\xac\xf0\x9f\x98\x80"}, {none, none}},
-        {"bytes that are no UTF-8 are themselves",
-         Mode::terminal,
-         {"\xff\x80\xc3x"},
-         {ch(0xFF), ch(0x80), ch(0xC3), ch('x')}},
-        {"overlong encoding is bytes", Mode::terminal, {"\xe0\x80\xaf"}, {ch(0xE0), ch(0x80), ch(0xAF)}},
+        // The replacement, as a charset conversion gives: one key without a
+        // character for each sequence, never a glyph for each byte.
+        {"bytes that are no UTF-8 are one key each", Mode::terminal, {"\xff\x80\xc3x"}, {none, none, none, ch('x')}},
+        {"overlong encoding is one key", Mode::terminal, {"\xe0\x80\xafx"}, {none, ch('x')}},
+        {"surrogate is one key", Mode::terminal, {"\xed\xa0\x80"}, {none}},
+        {"character cut by Enter", Mode::terminal, {"s\xc3", "\r"}, {ch('s'), none, enter}},
+        {"character cut by the end of a pipe", Mode::stream, {"\xe2\x95"}, {none}},
+        {"Alt with a cut character is one key", Mode::terminal, {"\x1b\xc3z"}, {none, ch('z')}},
         {"controls are characters",
          Mode::terminal,
          {std::string("\x09\x1a\x1c\x00", 4)},
@@ -103,6 +106,21 @@ TEST(KeyDecoder, TimeoutCompletesWhatIsOpen) {
     decoder.feed("D");
     EXPECT_FALSE(decoder.incomplete());
     EXPECT_EQ(decoder.take(), left);
+}
+
+// Only an escape waits with a time limit: part of a UTF-8 character waits for
+// its remaining bytes however late they come.
+TEST(KeyDecoder, OnlyAnEscapeIsOpenAgainstTheClock) {
+    KeyDecoder decoder(Mode::terminal);
+    decoder.feed("\x1b");
+    EXPECT_TRUE(decoder.escapeOpen());
+    decoder.feed("[1;");
+    EXPECT_TRUE(decoder.escapeOpen());
+    decoder.feed("5D\xc3");
+    EXPECT_TRUE(decoder.incomplete());
+    EXPECT_FALSE(decoder.escapeOpen());
+    decoder.feed("\x1b\xe2\x95");  // Alt with a character
+    EXPECT_FALSE(decoder.escapeOpen());
 }
 
 TEST(Cp437, EveryGlyphMapsBackToItsByte) {

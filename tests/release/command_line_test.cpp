@@ -15,6 +15,7 @@ namespace {
 
 struct Captured {
     std::optional<int> status;
+    Answers answers;
     std::string out;
     std::string err;
 };
@@ -36,40 +37,88 @@ Captured call(std::string_view program, std::vector<std::string> args, std::FILE
     argv.push_back(nullptr);
     std::FILE* err = std::tmpfile();
     Captured captured;
-    captured.status = handleCommandLine(named(program), "9.8.7", static_cast<int>(argv.size() - 1), argv.data(),
-                                        platform::handleOf(fileno(out)), platform::handleOf(fileno(err)));
+    const Asks asks = program == "flightplan-file" ? Asks::fileNameFirst : Asks::planOnly;
+    captured.status =
+        handleCommandLine(named(program), asks, "9.8.7", static_cast<int>(argv.size() - 1), argv.data(),
+                          captured.answers, platform::handleOf(fileno(out)), platform::handleOf(fileno(err)));
     captured.out = contents(out);
     captured.err = contents(err);
     return captured;
 }
 
+const std::string fileUsage =
+    "Usage: flightplan-file [-f NAME] [-c CODE] [-n COUNT]\n"
+    "       flightplan-file -h | --help | --version\n";
+
 TEST(CommandLine, NoArgumentsRunsTheDialogue) {
     const auto result = call("flightplan-screen", {});
     EXPECT_FALSE(result.status.has_value());
+    EXPECT_FALSE(result.answers.code || result.answers.count || result.answers.file);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
 }
 
-TEST(CommandLine, AnswersAndRefusals) {
+// GNU's conventions: a value after "=", attached to its letter or in the next
+// argument, whatever that starts with; long names may be shortened while
+// they stay unambiguous.
+TEST(CommandLine, AnswersInEveryForm) {
+    using Given = std::optional<std::string>;
+    const struct {
+        std::vector<std::string> args;
+        Given file, code, count;
+    } cases[] = {
+        {{"--file", "plan.txt", "--code", "1234", "--count", "12"}, "plan.txt", "1234", "12"},
+        {{"--file=plan.txt", "--code=1234", "--count=12"}, "plan.txt", "1234", "12"},
+        {{"-fplan.txt", "-c1234", "-n12"}, "plan.txt", "1234", "12"},
+        {{"-f", "plan.txt", "-c", "1234", "-n", "12"}, "plan.txt", "1234", "12"},
+        {{"-c", "-5"}, {}, "-5", {}},
+        {{"--code", "-5"}, {}, "-5", {}},
+        {{"--code=-5", "--"}, {}, "-5", {}},
+        {{"--cod", "7", "--cou", "3", "--fi", "--"}, "--", "7", "3"},
+        {{"-n", "--code"}, {}, {}, "--code"},
+        {{"--code="}, {}, "", {}},
+        {{"-f", "a b,\"c\""}, "a b,\"c\"", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const auto result = call("flightplan-file", c.args);
+        const std::string label = c.args.front() + " " + c.args.back();
+        EXPECT_FALSE(result.status.has_value()) << label << result.err;
+        EXPECT_EQ(result.answers.file, c.file) << label;
+        EXPECT_EQ(result.answers.code, c.code) << label;
+        EXPECT_EQ(result.answers.count, c.count) << label;
+        EXPECT_EQ(result.err, "") << label;
+    }
+}
+
+TEST(CommandLine, HelpVersionAndRefusals) {
     struct Case {
         std::vector<std::string> args;
         int status;
         std::string out;  // expected start of standard output
-        std::string err;  // expected standard error
+        std::string err;  // expected first line of standard error
     };
-    const std::string pointer = "Try 'flightplan-file --help' for more information.\n";
     const Case cases[] = {
         {{"--version"}, 0, "flightplan-file 9.8.7\n", ""},
-        {{"--help"}, 0, "Usage: flightplan-file [-h | --help | --version]\n\n", ""},
-        {{"-h"}, 0, "Usage: flightplan-file [-h | --help | --version]\n\n", ""},
-        {{"-H"}, 2, "", "flightplan-file: unknown argument '-H'\n" + pointer},
-        {{"--HELP"}, 2, "", "flightplan-file: unknown argument '--HELP'\n" + pointer},
-        {{""}, 2, "", "flightplan-file: unknown argument ''\n" + pointer},
-        {{"plan.txt"}, 2, "", "flightplan-file: unknown argument 'plan.txt'\n" + pointer},
-        {{"--help", "--version"}, 2, "", "flightplan-file: unexpected argument '--version'\n" + pointer},
-        {{"x", "--help"}, 2, "", "flightplan-file: unknown argument 'x'\n" + pointer},
+        {{"--help"}, 0, fileUsage + "\n", ""},
+        {{"-h"}, 0, fileUsage + "\n", ""},
+        {{"--he"}, 0, fileUsage + "\n", ""},
+        {{"-c", "5", "--help"}, 0, fileUsage + "\n", ""},
+        {{"-H"}, 2, "", "flightplan-file: invalid option -- 'H'\n"},
+        {{"--HELP"}, 2, "", "flightplan-file: unrecognized option '--HELP'\n"},
+        {{"--help=x"}, 2, "", "flightplan-file: option '--help' doesn't allow an argument\n"},
+        {{""}, 2, "", "flightplan-file: unexpected argument ''\n"},
+        {{"plan.txt"}, 2, "", "flightplan-file: unexpected argument 'plan.txt'\n"},
+        {{"--help", "x"}, 2, "", "flightplan-file: unexpected argument 'x'\n"},
+        {{"--", "-c5"}, 2, "", "flightplan-file: unexpected argument '-c5'\n"},
+        {{"--code", "1", "--code=2"}, 2, "", "flightplan-file: option '--code' given twice\n"},
+        {{"-n1", "--count", "2"}, 2, "", "flightplan-file: option '--count' given twice\n"},
+        {{"-f", "a", "-fb"}, 2, "", "flightplan-file: option '-f' given twice\n"},
+        {{"--code"}, 2, "", "flightplan-file: option '--code' requires an argument\n"},
+        {{"-n"}, 2, "", "flightplan-file: option requires an argument -- 'n'\n"},
+        {{"--co", "5"}, 2, "", "flightplan-file: option '--co' is ambiguous; possibilities: '--code' '--count'\n"},
+        {{"-x"}, 2, "", "flightplan-file: invalid option -- 'x'\n"},
         // Control bytes never reach the user's terminal as they are.
-        {{"\x1b[2J\\\xc3\xa9"}, 2, "", "flightplan-file: unknown argument '\\x1B[2J\\x5C\\xC3\\xA9'\n" + pointer},
+        {{"\x1b[2J\\\xc3\xa9"}, 2, "", "flightplan-file: unexpected argument '\\x1B[2J\\x5C\\xC3\\xA9'\n"},
     };
     for (const auto& c : cases) {
         const auto result = call("flightplan-file", c.args);
@@ -79,8 +128,21 @@ TEST(CommandLine, AnswersAndRefusals) {
         EXPECT_EQ(result.out.substr(0, c.out.size()), c.out) << label;
         if (c.out.empty()) {
             EXPECT_EQ(result.out, "") << label;
+            // The complaint, the usage, and where to read more.
+            EXPECT_EQ(result.err, c.err + fileUsage + "Try 'flightplan-file --help' for more information.\n") << label;
+        } else {
+            EXPECT_EQ(result.err, "") << label;
         }
-        EXPECT_EQ(result.err, c.err) << label;
+    }
+}
+
+TEST(CommandLine, TheScreenProgramTakesNoFileName) {
+    for (const char* option : {"--file=plan.txt", "-fplan.txt"}) {
+        const auto result = call("flightplan-screen", {option});
+        ASSERT_TRUE(result.status.has_value()) << option;
+        EXPECT_EQ(*result.status, 2) << option;
+        EXPECT_EQ(result.err.find("flightplan-screen: "), 0u) << result.err;
+        EXPECT_NE(result.err.find("Usage: flightplan-screen [-c CODE] [-n COUNT]\n"), std::string::npos) << result.err;
     }
 }
 

@@ -35,7 +35,8 @@ TEST(ProgramOptions, VersionAndHelpOnStandardOutput) {
 
         const auto help = run(program, {"--help"});
         EXPECT_EQ(help.status, 0) << program;
-        EXPECT_EQ(help.out.rfind("Usage: " + program + " [-h | --help | --version]\n", 0), 0u) << help.out;
+        EXPECT_EQ(help.out.rfind("Usage: " + program + " [", 0), 0u) << help.out;
+        EXPECT_NE(help.out.find("\n       " + program + " -h | --help | --version\n"), std::string::npos) << help.out;
         for (const char* topic : {"FLIGHTPLAN_TONE", "CGASNOWCHK", "Exit status"})
             EXPECT_NE(help.out.find(topic), std::string::npos) << program << ": " << topic;
         EXPECT_EQ(help.err, "") << program;
@@ -47,8 +48,9 @@ TEST(ProgramOptions, VersionAndHelpOnStandardOutput) {
 }
 
 TEST(ProgramOptions, OtherArgumentsAreRefusedWithStatus2) {
-    const std::vector<std::vector<std::string>> refused = {
-        {"-x"}, {"--verbose"}, {"plan.txt"}, {"--help", "x"}, {"-h", "x"}};
+    const std::vector<std::vector<std::string>> refused = {{"-x"},          {"--verbose"}, {"plan.txt"},
+                                                           {"--help", "x"}, {"-h", "x"},   {"--code", "1", "-c2"},
+                                                           {"--count"}};
     support::TempFolder directory;
     for (const std::string program : programs) {
         for (const auto& args : refused) {
@@ -99,6 +101,82 @@ TEST(ProgramOptions, AFinalScreenThatCannotBeWrittenIsAFailure) {
             EXPECT_EQ(lastLine.rfind(run.program + ": write error: ", 0), 0u) << outcome.err;
         }
     }
+}
+
+// Each answer given is typed into its question; the others come from
+// standard input, line by line, as without options; an out-of-range code is
+// asked again and answered from there.
+TEST(ProgramOptions, AnswersOnTheCommandLine) {
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+    } cases[] = {
+        {{"--code", "1234", "--count", "5"}, ""},
+        {{"-c1234", "-n5"}, ""},
+        {{"--code=1234", "-n", "5", "--"}, ""},
+        {{"-c", "1234"}, "5\n"},
+        {{"--count", "5"}, "1234\n"},
+        {{"-c", "99999", "-n", "5"}, "1234\n"},
+    };
+    const std::string plan = support::planScreenText(support::code1234count5);
+    for (const auto& c : cases) {
+        const auto outcome = run("flightplan-screen", c.args, c.input);
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, plan);
+    }
+    const auto negative = run("flightplan-screen", {"-c", "-5", "--count", "0"});
+    EXPECT_NE(negative.out.find("The Generation Code for this Plan is: -5\n"), std::string::npos) << negative.out;
+
+    support::TempFolder directory;
+    const auto file =
+        run("flightplan-file", {"--file", "plan.txt", "--code", "1234", "--count", "5"}, "", directory.path().string());
+    EXPECT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(support::contentsOf(directory.path() / "plan.txt"), support::planFileBytes(support::code1234count5));
+    const auto named = run("flightplan-file", {"-f", "other.txt"}, "1234\n5\n", directory.path().string());
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(support::contentsOf(directory.path() / "other.txt"), support::planFileBytes(support::code1234count5));
+}
+
+std::vector<std::string> linesOf(const std::string& text, const std::string& end) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto next = text.find(end, at);
+        if (next == std::string::npos) break;
+        lines.push_back(text.substr(at, next - at));
+        at = next + end.size();
+    }
+    return lines;
+}
+
+// The README's commands with the answers on the command line, as shown there.
+// Code 1234 draws the worked plan's five waypoints first, then seven more.
+TEST(ProgramOptions, TheReadmeCommands) {
+    support::TempFolder directory;
+    const auto shell = [&](const std::string& command) {
+        Invocation invocation;
+        invocation.argv = {"/bin/sh", "-c", command};
+        invocation.workingDirectory = directory.path().string();
+        invocation.environment = {{"PATH", support::programFolder() + ":/usr/bin:/bin"}};
+        return support::runProgram(invocation);
+    };
+    const auto worked = linesOf(support::planScreenText(support::code1234count5), "\n");
+    for (const char* command :
+         {"flightplan-screen --code 1234 --count 12", "printf '12\\n' | flightplan-screen -c 1234"}) {
+        const auto outcome = shell(command);
+        EXPECT_EQ(outcome.status, 0) << command << outcome.err;
+        const auto rows = linesOf(outcome.out, "\n");
+        ASSERT_EQ(rows.size(), 2u + 12u + 3u) << command << outcome.out;
+        EXPECT_EQ(std::vector(rows.begin(), rows.begin() + 7), std::vector(worked.begin(), worked.begin() + 7));
+        EXPECT_EQ(rows[15], worked[8]) << "the code line";
+    }
+    const auto file = shell("flightplan-file -f plan.txt -c 1234 -n 12");
+    EXPECT_EQ(file.status, 0) << file.err;
+    const std::string plan = support::contentsOf(directory.path() / "plan.txt");
+    EXPECT_EQ(support::notAPlanStart(plan.substr(0, plan.rfind("\r\n\r\n") + 2), support::code1234count5), "");
+    const auto lines = linesOf(plan, "\r\n");
+    ASSERT_EQ(lines.size(), 2u + 12u + 2u) << plan;
+    EXPECT_EQ(lines.back(), "The Generation Code for this Plan is:  1234 ");
 }
 
 TEST(ProgramOptions, NoArgumentRunsTheDialogue) {

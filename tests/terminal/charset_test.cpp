@@ -1,7 +1,9 @@
 // The programs in a terminal whose charset is not UTF-8: what goes out, what
 // keys mean and what a typed file name becomes follow the locale's charset.
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "terminal/terminal_run.h"
 
@@ -77,6 +79,55 @@ TEST_F(LocaleCharset, ANameTheCharsetLacksIsRefused) {
     EXPECT_EQ(run.status, 64) << run.output;
     EXPECT_NE(run.output.find("Error 64 at pgm-ctr: "), std::string::npos) << run.output;
     EXPECT_TRUE(std::filesystem::is_empty(work.path()));
+}
+
+// Keys whose bytes come in two reads far apart, as over a slow link: a
+// character is one key however late its last bytes come (the escape wait is
+// for escapes), and bytes that are no character are one key without a
+// character, a blank, never a glyph for each byte.
+TEST(SplitCharacters, APartialCharacterWaitsForItsRest) {
+    struct Case {
+        std::vector<std::string> pieces;  // of the file name, typed 200 ms apart
+        std::string echoed;               // after "Filename: ? ", blanks left out
+        std::string file;                 // the file made, or none
+    };
+    const Case cases[] = {
+        {{"s\xC3", "\xA9.txt\r"}, "s\xC3\xA9.txt", "s\xC3\xA9.txt"},
+        {{"a\xE2\x95",
+          "\x94"
+          "b\r"},
+         "a\xE2\x95\x94"
+         "b",
+         "a\xE2\x95\x94"
+         "b"},
+        {{"x\xC3", "y\r"}, "xy", ""},
+        {{"x\xFF", "\x80y\r"}, "xy", ""},
+    };
+    for (const auto& c : cases) {
+        TempFolder work;
+        PtySession session({builtProgram("flightplan-file")},
+                           {{"LC_ALL", "C.UTF-8"}, {"TERM", "xterm"}, {"FLIGHTPLAN_TONE", "off"}},
+                           work.path().string());
+        ASSERT_TRUE(session.waitForOutput("Filename: ")) << session.output();
+        for (const auto& piece : c.pieces) {
+            session.type(piece);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        session.type("1234\r3\r");
+        session.waitForExit();
+        TerminalRun run;
+        run.output = session.output();
+        const std::string text = run.text();
+        const auto echo = text.find("Filename:?");
+        ASSERT_NE(echo, std::string::npos) << run.output;
+        EXPECT_EQ(text.substr(echo + 10, c.echoed.size()), c.echoed) << run.output;
+        for (const char* glyphOfAByte : {"\xE2\x94\x9C", "\xE2\x8C\x90", "\xC2\xA0", "\xC3\x87"})
+            EXPECT_EQ(run.output.find(glyphOfAByte), std::string::npos) << run.output;
+        if (!c.file.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(work.path() / c.file)) << run.output;
+            EXPECT_NE(text.find("Savedunder:" + c.file), std::string::npos) << run.output;
+        }
+    }
 }
 
 }  // namespace

@@ -39,14 +39,23 @@ test('a link types its answers and the finished plan offers the same link', asyn
 });
 
 test('malformed and out-of-range link answers meet the dialogue\'s own checks', async () => {
-  // 40000 is out of range: the dialogue asks again, takes 2 as the code and
-  // waits for the count.
+  // 40000 is out of range: the dialogue asks again and waits for the keys;
+  // the link's count goes into the count's question, as on the command line.
   const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen', code: '40000', count: '2' }));
-  await page.waitForFunction(() => window.flightplanPage.linkTyped);
+  await page.waitForFunction(() => window.flightplanPage.questionAsked() === 'code' &&
+    window.flightplanPage.terminal.buffer.active.getLine(4).translateToString(true).includes('OUT OF RANGE'));
   await typeKeys(page, '7\r');
   assert.equal(await waitForExit(page), 0);
-  assert.equal(await screenText(page), runLinux('flightplan-screen', '40000\n2\n7\n').stdout);
+  assert.equal(await screenText(page), runLinux('flightplan-screen', '40000\n7\n2\n').stdout);
+  assert.equal(await page.evaluate(() => window.flightplanPage.linkTyped), true);
   await context.close();
+  // A link without a code types its count once the count is asked.
+  const countOnly = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen', count: '3' }));
+  await countOnly.page.waitForFunction(() => window.flightplanPage.questionAsked() === 'code');
+  await typeKeys(countOnly.page, '19\r');
+  assert.equal(await waitForExit(countOnly.page), 0);
+  assert.equal(await screenText(countOnly.page), runLinux('flightplan-screen', '19\n3\n').stdout);
+  await countOnly.context.close();
   // Text where a number belongs.
   const malformed = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen', code: '12abc', count: '1,5' }));
   await malformed.page.waitForFunction(() => window.flightplanPage.linkTyped);

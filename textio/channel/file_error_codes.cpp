@@ -25,6 +25,7 @@ constexpr std::array faultCodes{
     FaultCodes{FileFault::busy, ErrorCode::writeProtected, ErrorCode::writeProtected},
     FaultCodes{FileFault::tooManyOpenFiles, ErrorCode::tooManyFiles, ErrorCode::tooManyFiles},
     FaultCodes{FileFault::noSpace, ErrorCode::diskFull, ErrorCode::deviceIoError},
+    FaultCodes{FileFault::fileTooLarge, ErrorCode::diskFull, ErrorCode::deviceIoError},
     FaultCodes{FileFault::ioFailure, ErrorCode::mediaFailure, ErrorCode::deviceIoError},
     FaultCodes{FileFault::deviceFailure, ErrorCode::deviceIoError, ErrorCode::deviceIoError},
     FaultCodes{FileFault::noDevice, ErrorCode::deviceUnavailable, ErrorCode::deviceUnavailable},

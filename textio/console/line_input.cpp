@@ -1,5 +1,6 @@
 #include "textio/console/line_input.h"
 
+#include "platform/key_decoder.h"
 #include "textio/number/number_text.h"
 
 namespace flightplan {
@@ -12,13 +13,17 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 LineInput::LineInput(TextConsole& console, platform::KeySource& keys) : console_(console), keys_(keys) {}
 
-void LineInput::beginInput(const InputStatement& statement) {
+void LineInput::beginInput(const InputStatement& statement, Site site) {
     if (statement.prompt) console_.putText(*statement.prompt);
     if (!(statement.flags & InputStatement::noQuestionMark)) {
         console_.putChar('?');
         console_.putChar(' ');
     }
-    readLine();
+    try {
+        readLine();
+    } catch (const platform::KeysUnreadable&) {
+        raiseError(ErrorCode::deviceIoError, site);
+    }
     if (!(statement.flags & InputStatement::stayOnLine)) console_.endLine();
 }
 
@@ -28,7 +33,7 @@ void LineInput::readLine() {
     console_.setCursorVisible(true);
     for (;;) {
         console_.present();
-        const platform::Key key = keys_.nextKey();
+        const platform::Key key = nextKey();
         if (key.kind == platform::KeyKind::enter) break;
         switch (key.kind) {
         case platform::KeyKind::backspace:
@@ -46,8 +51,24 @@ void LineInput::readLine() {
             break;
         }
     }
+    typed_.clear();
     position_ = 0;
     console_.setCursorVisible(wasVisible);
+}
+
+void LineInput::typeAhead(std::string_view text) {
+    platform::KeyDecoder decoder(platform::KeyDecoder::Mode::terminal);
+    decoder.feed(text);
+    decoder.flush();
+    while (const auto key = decoder.take()) typed_.push_back(*key);
+    typed_.push_back(platform::Key{platform::KeyKind::enter});
+}
+
+platform::Key LineInput::nextKey() {
+    if (typed_.empty()) return keys_.nextKey();
+    const platform::Key key = typed_.front();
+    typed_.pop_front();
+    return key;
 }
 
 void LineInput::eraseLast() {

@@ -4,11 +4,13 @@
 // ever refused: a field without a number reads as 0, extra fields are ignored.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/key_source.h"
+#include "textio/error_state.h"
 #include "textio/number/extended.h"
 #include "textio/console/text_console.h"
 
@@ -30,7 +32,12 @@ public:
 
     LineInput(TextConsole& console, platform::KeySource& keys);
 
-    void beginInput(const InputStatement& statement);
+    // Keys that cannot be read end the run with a device error (57) at `site`.
+    void beginInput(const InputStatement& statement, Site site = std::source_location::current());
+    // The next line is typed from `text` (UTF-8) before any key is read, as
+    // if the user had typed it and then Enter: echoed and edited like keys.
+    // What the line does not take goes with it: it never reaches the next.
+    void typeAhead(std::string_view text);
     Extended nextNumberField();
     std::string nextTextField();
 
@@ -38,12 +45,14 @@ public:
 
 private:
     void readLine();
+    platform::Key nextKey();
     void eraseLast();
     void skipBlanks() noexcept;
     bool atEnd() const noexcept { return position_ >= line_.size(); }
 
     TextConsole& console_;
     platform::KeySource& keys_;
+    std::deque<platform::Key> typed_;
     std::string line_;
     std::size_t position_ = 0;
 };
