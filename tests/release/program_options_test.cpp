@@ -138,47 +138,6 @@ TEST(ProgramOptions, AnswersOnTheCommandLine) {
     EXPECT_EQ(support::contentsOf(directory.path() / "other.txt"), support::planFileBytes(support::code1234count5));
 }
 
-std::vector<std::string> linesOf(const std::string& text, const std::string& end) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto next = text.find(end, at);
-        if (next == std::string::npos) break;
-        lines.push_back(text.substr(at, next - at));
-        at = next + end.size();
-    }
-    return lines;
-}
-
-// The README's commands with the answers on the command line, as shown there.
-// Code 1234 draws the worked plan's five waypoints first, then seven more.
-TEST(ProgramOptions, TheReadmeCommands) {
-    support::TempFolder directory;
-    const auto shell = [&](const std::string& command) {
-        Invocation invocation;
-        invocation.argv = {"/bin/sh", "-c", command};
-        invocation.workingDirectory = directory.path().string();
-        invocation.environment = {{"PATH", support::programFolder() + ":/usr/bin:/bin"}};
-        return support::runProgram(invocation);
-    };
-    const auto worked = linesOf(support::planScreenText(support::code1234count5), "\n");
-    for (const char* command :
-         {"flightplan-screen --code 1234 --count 12", "printf '12\\n' | flightplan-screen -c 1234"}) {
-        const auto outcome = shell(command);
-        EXPECT_EQ(outcome.status, 0) << command << outcome.err;
-        const auto rows = linesOf(outcome.out, "\n");
-        ASSERT_EQ(rows.size(), 2u + 12u + 3u) << command << outcome.out;
-        EXPECT_EQ(std::vector(rows.begin(), rows.begin() + 7), std::vector(worked.begin(), worked.begin() + 7));
-        EXPECT_EQ(rows[15], worked[8]) << "the code line";
-    }
-    const auto file = shell("flightplan-file -f plan.txt -c 1234 -n 12");
-    EXPECT_EQ(file.status, 0) << file.err;
-    const std::string plan = support::contentsOf(directory.path() / "plan.txt");
-    EXPECT_EQ(support::notAPlanStart(plan.substr(0, plan.rfind("\r\n\r\n") + 2), support::code1234count5), "");
-    const auto lines = linesOf(plan, "\r\n");
-    ASSERT_EQ(lines.size(), 2u + 12u + 2u) << plan;
-    EXPECT_EQ(lines.back(), "The Generation Code for this Plan is:  1234 ");
-}
-
 TEST(ProgramOptions, NoArgumentRunsTheDialogue) {
     const auto outcome = run("flightplan-screen", {}, support::answers(support::code1234count5));
     EXPECT_EQ(outcome.status, 0) << outcome.err;

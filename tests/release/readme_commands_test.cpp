@@ -169,6 +169,27 @@ TEST(ReadmeCommands, UseExamplesThroughPipes) {
     }
 }
 
+// The answers on the command line give the plan the same answers typed give;
+// a question without its option is answered from standard input.
+TEST(ReadmeCommands, AnswersOnTheCommandLine) {
+    const auto plan = support::modelledPlan(1234, 12);
+    const std::string screen = support::planScreenText(plan);
+    const std::string onScreen[] = {
+        shownCommand("flightplan-screen --code 1234 --count 12"),
+        "printf '12\\n' | flightplan-screen -c 1234",
+    };
+    for (const auto& command : onScreen) {
+        support::TempFolder work;
+        const auto run = runShell(command, "", work.path().string());
+        EXPECT_EQ(run.status, 0) << command << run.err;
+        EXPECT_EQ(run.out, screen) << command;
+    }
+    support::TempFolder work;
+    const auto file = runShell(shownCommand("flightplan-file -f plan.txt -c 1234 -n 12"), "", work.path().string());
+    EXPECT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(support::contentsOf(work / "plan.txt"), support::planFileBytes(plan));
+}
+
 // The spooler is a stand-in `lp` first in PATH that keeps what it is given:
 // no test prints on this machine's printers.
 TEST(ReadmeCommands, PrintThroughTheSpooler) {
