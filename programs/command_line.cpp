@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/argument_text.h"
 #include "platform/file_services.h"
 
 namespace flightplan {
@@ -171,7 +172,7 @@ private:
             request_.version = true;
             break;
         case Action::answer:
-            request_.answers.*option.answer = std::move(value);
+            request_.answers.*option.answer = platform::argumentText(*value);
             break;
         }
     }

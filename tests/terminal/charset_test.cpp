@@ -72,6 +72,17 @@ TEST_F(LocaleCharset, KeysAndFileNamesInTheLocaleCharset) {
     EXPECT_EQ(plan.rfind("THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:\r\n", 0), 0u) << plan;
 }
 
+// An answer on the command line is in the locale's charset as typed keys
+// are: the same é, the same file.
+TEST_F(LocaleCharset, CommandLineAnswersInTheLocaleCharset) {
+    const auto run = runAnswering({builtProgram("flightplan-file"), "-f", "caf\xE9.txt", "-c", "1234", "-n", "3"},
+                                  inLocale("en_US.ISO-8859-1"), work.path().string(), {});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.text().find("Filename:?caf\xE9.txt"), std::string::npos) << run.output;
+    const std::string plan = support::contentsOf(work.path() / "caf\xE9.txt");
+    EXPECT_EQ(plan.rfind("THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:\r\n", 0), 0u) << plan;
+}
+
 // A name the charset cannot write would name another file: refused.
 TEST_F(LocaleCharset, ANameTheCharsetLacksIsRefused) {
     const auto run = runAnswering({builtProgram("flightplan-file")}, inLocale("en_US.ISO-8859-1"), work.path().string(),

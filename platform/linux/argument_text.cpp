@@ -1,0 +1,14 @@
+#include "platform/argument_text.h"
+
+#include "platform/linux/charset.h"
+
+namespace flightplan::platform {
+
+std::string argumentText(std::string_view argument) {
+    const std::string charset = localeCharset();
+    if (charset.empty()) return std::string(argument);
+    CharsetConverter toUtf8("UTF-8", charset);
+    return toUtf8.convert(argument, "\xEF\xBF\xBD").text;
+}
+
+}  // namespace flightplan::platform
