@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -328,6 +329,19 @@ void Terminal::finish(const ScreenFrame& frame) { state_->end(&frame); }
 const std::string& Terminal::outputFailure() const noexcept { return state_->outputFailure; }
 
 void reserveStandardOutput() noexcept { standardOutputReserved = true; }
+
+bool showsConsole(Handle handle) noexcept {
+    const int display = displayTerminal().fd;
+    struct stat opened {
+    }, shown{};
+    if (display < 0 || ::fstat(descriptorOf(handle), &opened) != 0 || ::fstat(display, &shown) != 0) return false;
+    if (!S_ISCHR(opened.st_mode) || !S_ISCHR(shown.st_mode)) return false;
+    if (opened.st_rdev == shown.st_rdev) return true;
+    // /dev/tty is the controlling terminal, whichever device that is.
+    constexpr unsigned controllingMajor = 5;
+    const bool controlling = major(opened.st_rdev) == controllingMajor && minor(opened.st_rdev) == 0;
+    return controlling && ::tcgetpgrp(display) != -1;
+}
 
 Key Terminal::nextKey() {
     State& s = *state_;

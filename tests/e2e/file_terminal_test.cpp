@@ -78,6 +78,26 @@ TEST(FileTerminal, TheConsoleNameOnTheTerminalShowsThePlanOnTheScreen) {
     EXPECT_EQ(rows[row - 8], "? 3") << session.dump();
 }
 
+// A path that names the program's own terminal, whatever its name, is the
+// screen: the plan goes through the console, never under it.
+TEST(FileTerminal, APathToTheTerminalItselfShowsThePlanOnTheScreen) {
+    for (const std::string name : {"/dev/tty", "/dev/stdout", "pane"}) {
+        TmuxSession session(80, 25, fileCommand());
+        const std::string typed =
+            name == "pane" ? session.tmux({"display-message", "-p", "-t", "t", "#{pane_tty}"}) : name;
+        answer(session, typed.substr(0, typed.find('\n')));
+        ASSERT_TRUE(session.waitUntilFinished()) << session.dump();
+        const auto rows = session.screen();
+        const auto row = savedRow(rows);
+        ASSERT_LT(row, rows.size()) << name << "\n" << session.dump();
+        EXPECT_EQ(rows[row - 1], "The Generation Code for this Plan is:  100") << name << "\n" << session.dump();
+        EXPECT_EQ(rows[row - 2], "") << session.dump();
+        EXPECT_EQ(rows[row - 7], "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:") << session.dump();
+        EXPECT_EQ(rows[row - 8], "? 3") << session.dump();
+        EXPECT_EQ(rows[row + 1], "") << name << "\n" << session.dump();
+    }
+}
+
 TEST(FileTerminal, APlanIntoAClosedPipeIsReportedOnTheScreen) {
     TmuxSession session(80, 25, "{ " + fileCommand() + "; echo \"status $?\" >&2; } | true");
     answer(session, "CONS:");
