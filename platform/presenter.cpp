@@ -15,6 +15,11 @@ constexpr int windowRows = 24;
 // rather than jumped over: a cursor move costs about as much.
 constexpr int shortGap = 6;
 
+// What the drawing relies on, whatever an earlier program left set: the
+// scroll region whole, origin mode off, insert mode off, auto-wrap on, the
+// ASCII character set in G0 and G0 in use. They are the terminal's defaults,
+// so the shell finds them so after the run as well.
+constexpr char takeModes[] = "\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b(B\x0f";
 constexpr char hideCursor[] = "\x1b[?25l";
 constexpr char showCursorNow[] = "\x1b[?25h";
 
@@ -48,6 +53,7 @@ int Presenter::terminalRowOf(int consoleRow) const noexcept {
 }
 
 void Presenter::clearTerminal(std::string& out) {
+    if (!known_) out += takeModes;
     out += "\x1b[0m\x1b[H\x1b[2J";
     std::fill(shown_.begin(), shown_.end(), Cell{});
     cursorRow_ = 1;

@@ -35,6 +35,8 @@ void TerminalModel::feed(std::string_view bytes) {
             } else if (byte == '\r') {
                 column_ = 1;
                 wrapNext_ = false;
+            } else if (byte == 0x0F) {
+                // Shift In: G0, the only set the model has.
             } else if (byte < 0x20 || byte == 0x7F) {
                 noteUnknown(std::string(1, c));
             } else if (byte < 0x80) {
@@ -65,6 +67,10 @@ void TerminalModel::feed(std::string_view bytes) {
                 state_ = State::csi;
                 parameters_.clear();
                 privateMarker_ = false;
+            } else if (c == '(') {
+                // G0 designated: only ASCII is known.
+            } else if (sequence_ == "\x1b(B") {
+                state_ = State::ground;
             } else {
                 noteUnknown(sequence_);
                 state_ = State::ground;
@@ -132,11 +138,18 @@ void TerminalModel::csi(char final) {
     if (privateMarker_) {
         if (parameters_.size() == 1 && parameters_[0] == 25 && (final == 'h' || final == 'l'))
             cursorVisible_ = final == 'h';
+        else if (parameters_.size() == 1 &&
+                 ((parameters_[0] == 6 && final == 'l') || (parameters_[0] == 7 && final == 'h')))
+            ;  // origin mode off, auto-wrap on: how the model always is
         else
             noteUnknown(sequence_);
         return;
     }
     switch (final) {
+    case 'l':
+        // Insert mode off, as the model always is.
+        if (parameters_.size() != 1 || parameters_[0] != 4) noteUnknown(sequence_);
+        break;
     case 'H':
     case 'f':
         row_ = std::clamp(parameter(0, 1), 1, rows_);

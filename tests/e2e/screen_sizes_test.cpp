@@ -109,6 +109,46 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ScreenSizes,
                                     "_" + std::to_string(instance.param.count);
                          });
 
+struct DirtyMode {
+    const char* name;
+    const char* set;  // what an earlier program left behind
+};
+
+// A terminal left in a mode the drawing does not expect: the dialogue, a plan
+// that scrolls and the typed code come out as in a fresh terminal (typed 123,
+// two Backspaces, and a 9 pasted, bracketed where the terminal brackets
+// pastes), and the shell finds the modes at their defaults afterwards.
+TEST(ScreenSizes, ATerminalLeftDirtyIsSetRightForTheRunAndAfterIt) {
+    const DirtyMode modes[] = {
+        {"scroll region", "\\033[1;10r"}, {"origin mode", "\\033[5;20r\\033[?6h"}, {"insert mode", "\\033[4h"},
+        {"auto-wrap off", "\\033[?7l"},   {"line drawing set", "\\033(0"},         {"shifted to G1", "\\033)0\\016"},
+        {"reverse video", "\\033[7m"},    {"bracketed paste", "\\033[?2004h"},
+    };
+    for (const auto& mode : modes) {
+        TmuxSession session(80, 25, std::string("printf '") + mode.set + "'; " + inTerminal());
+        ASSERT_TRUE(cursorRowIs(session, "?")) << mode.name << "\n" << session.dump();
+        session.type("123");
+        session.press("BSpace");
+        session.press("BSpace");
+        session.tmux({"set-buffer", "-b", "typed", "9"});
+        session.tmux({"paste-buffer", "-p", "-b", "typed", "-t", "t"});
+        ASSERT_TRUE(cursorRowIs(session, "? 19")) << mode.name << "\n" << session.dump();
+        session.press("Enter");
+        EXPECT_TRUE(session.waitForText("Enter the Number of")) << mode.name << "\n" << session.dump();
+        answer(session, "40");
+        ASSERT_TRUE(session.waitForText("MARK")) << mode.name << "\n" << session.dump();
+        const auto history = session.history();
+        const auto heading = std::find(history.begin(), history.end(), planRows(19, 40).front());
+        auto expected = planRows(19, 40);
+        expected.push_back("MARK");
+        EXPECT_EQ(top({heading, history.end()}, expected.size()), expected) << mode.name << "\n" << session.dump();
+        const std::string flags =
+            session.tmux({"display-message", "-p", "-t", "t",
+                          "#{insert_flag} #{origin_flag} #{wrap_flag} #{scroll_region_upper} #{scroll_region_lower}"});
+        EXPECT_EQ(flags, "0 0 1 0 24\n") << mode.name;
+    }
+}
+
 // While the dialogue outgrows a terminal of five rows, the row being typed on
 // stays on it, the rows above it in the history.
 TEST(ScreenSizes, TheTypedRowStaysOnAShortTerminal) {
