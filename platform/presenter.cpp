@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/narrow_notice.h"
+#include "platform/screen_text.h"
 
 namespace flightplan::platform {
 
@@ -248,6 +249,22 @@ std::string Presenter::handBack() const {
     out += 'H';
     out += showCursorNow;
     return out;
+}
+
+std::string Presenter::linesInPlaceOfNotice() const {
+    if (!hasLast_ || !noticeShown_ || !known_) return {};
+    std::string out = "\x1b[r\x1b[0m";
+    for (int row = 1; row <= noticeRows_; ++row) {
+        out += "\x1b[";
+        appendNumber(out, row);
+        out += ";1H\x1b[2K";
+    }
+    out += "\x1b[H";
+    for (const char c : screenText(last_)) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out + showCursorNow;
 }
 
 std::string Presenter::freshRow() const {

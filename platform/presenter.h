@@ -36,6 +36,12 @@ public:
     // After the last frame: attributes reset, cursor shown where the shell is
     // to go on: at the console cursor, or below the notice.
     std::string handBack() const;
+    // After the last frame on a terminal that shows the notice, in place of
+    // the hand-back: the notice taken away and the last frame's rows in its
+    // place as plain lines (the terminal wraps them), so that what the run
+    // ended with, an error report too, is read; the cursor shown on a row of
+    // its own after them. Empty when the console itself is shown.
+    std::string linesInPlaceOfNotice() const;
     // After the hand-back, when a shell goes on: a line end when the cursor
     // stands after text (after an error report), so that the shell's prompt
     // starts on a row of its own.

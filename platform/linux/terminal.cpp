@@ -241,8 +241,8 @@ void Terminal::State::end(const ScreenFrame* frame) {
     } else if (frame && displayFd >= 0) {
         takeRepaint();
         std::string bytes = presenter.update(*frame);  // before handBack, which starts from it
-        bytes += presenter.handBack();
-        bytes += presenter.freshRow();
+        const std::string plain = presenter.linesInPlaceOfNotice();
+        bytes += plain.empty() ? presenter.handBack() + presenter.freshRow() : plain;
         send(bytes);
     }
     if (shared.raw) {

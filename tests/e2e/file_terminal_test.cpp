@@ -98,6 +98,31 @@ TEST(FileTerminal, APathToTheTerminalItselfShowsThePlanOnTheScreen) {
     }
 }
 
+// On a terminal too narrow for the console the notice stands in for it; at
+// the end the screen comes in its place as plain lines, error report and all.
+TEST(FileTerminal, AnErrorOnATerminalTooNarrowIsShownInPlaceOfTheNotice) {
+    const struct {
+        std::vector<std::string> answers;
+        int code;
+    } cases[] = {{{"/nonexist/x"}, 76}, {{"plan.txt", "12", "1E39"}, 6}};
+    for (const auto& [answers, code] : cases) {
+        TmuxSession session(30, 25, fileCommand());
+        ASSERT_TRUE(session.waitForText("needs at least")) << session.dump();
+        for (const auto& typed : answers) {
+            session.type(typed);
+            session.press("Enter");
+        }
+        ASSERT_TRUE(session.waitUntilFinished()) << session.dump();
+        EXPECT_EQ(session.exitStatus(), code);
+        std::string shown;
+        for (const auto& row : session.screen()) shown += row.size() == 30 ? row : row + "\n";
+        const std::string report = "Error " + std::to_string(code) + " at pgm-ctr: ";
+        EXPECT_NE(shown.find("? " + answers.back() + "\n\n" + report), std::string::npos) << session.dump();
+        EXPECT_EQ(shown.find("needs at least"), std::string::npos) << session.dump();
+        EXPECT_EQ(shown.rfind("- WELCOME COMMANDER -\nEnter Filename: ?", 0), 0u) << session.dump();
+    }
+}
+
 TEST(FileTerminal, APlanIntoAClosedPipeIsReportedOnTheScreen) {
     TmuxSession session(80, 25, "{ " + fileCommand() + "; echo \"status $?\" >&2; } | true");
     answer(session, "CONS:");
