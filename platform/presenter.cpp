@@ -1,6 +1,7 @@
 #include "platform/presenter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/narrow_notice.h"
@@ -22,6 +23,9 @@ constexpr int shortGap = 6;
 // so the shell finds them so after the run as well.
 constexpr char takeModes[] = "\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b(B\x0f";
 constexpr char hideCursor[] = "\x1b[?25l";
+// What a row the terminal brought back from its scrollback holds: not known.
+// The console never holds this cell (black on black).
+constexpr Cell unknownCell{0x00, 0x00};
 constexpr char showCursorNow[] = "\x1b[?25h";
 
 void appendNumber(std::string& out, int value) { out += std::to_string(value); }
@@ -47,6 +51,7 @@ Presenter::Presenter(int terminalColumns, int terminalRows)
 
 bool Presenter::tooNarrow() const noexcept { return terminalColumns_ < narrowestTerminal; }
 int Presenter::viewRows() const noexcept { return std::min(consoleRows, terminalRows_); }
+int Presenter::trackedRows() const noexcept { return std::max(consoleRows, terminalRows_); }
 int Presenter::textRows() const noexcept { return std::min(windowRows, terminalRows_); }
 int Presenter::visibleColumns() const noexcept { return std::min(columns_, terminalColumns_); }
 int Presenter::terminalRowOf(int consoleRow) const noexcept {
@@ -56,7 +61,8 @@ int Presenter::terminalRowOf(int consoleRow) const noexcept {
 void Presenter::clearTerminal(std::string& out) {
     if (!known_) out += takeModes;
     out += "\x1b[0m\x1b[H\x1b[2J";
-    std::fill(shown_.begin(), shown_.end(), Cell{});
+    shown_.assign(static_cast<std::size_t>(trackedRows() * columns_), Cell{});
+    scrolledBack_ = 0;  // what the clear took away is not brought back by a resize
     cursorRow_ = 1;
     cursorColumn_ = 1;
     known_ = true;
@@ -111,8 +117,9 @@ void Presenter::moveView(std::string& out, const ScreenFrame& frame, int top) {
 void Presenter::scrollTerminal(std::string& out, int rows) {
     placeCursor(out, terminalRows_, 1);
     out.append(static_cast<std::size_t>(rows), '\n');
+    scrolledBack_ += rows;
     const auto width = static_cast<std::ptrdiff_t>(columns_);
-    const auto used = static_cast<std::ptrdiff_t>(viewRows()) * width;
+    const auto used = static_cast<std::ptrdiff_t>(shown_.size());
     const auto moved = static_cast<std::ptrdiff_t>(rows) * width;
     std::copy(shown_.begin() + moved, shown_.begin() + used, shown_.begin());
     std::fill(shown_.begin() + used - moved, shown_.begin() + used, Cell{});
@@ -129,8 +136,26 @@ void Presenter::placeCursor(std::string& out, int row, int column) {
     cursorColumn_ = column;
 }
 
+// A row whose cells are not known: its text, and the rest of it erased (not
+// written with blanks, which a terminal would keep as text of the row).
+void Presenter::redrawRow(std::string& out, int terminalRow, const Cell* wanted) {
+    const int width = visibleColumns();
+    int end = width;
+    while (end > 0 && wanted[end - 1] == Cell{}) --end;
+    placeCursor(out, terminalRow, 1);
+    for (int c = 1; c <= end; ++c) appendGlyph(out, wanted[c - 1].character);
+    if (end < terminalColumns_) out += "\x1b[K";
+    std::copy_n(wanted, width, &shown(terminalRow, 1));
+    cursorColumn_ = end + 1;
+    if (end >= terminalColumns_) cursorRow_ = 0;
+}
+
 void Presenter::drawRow(std::string& out, int terminalRow, const Cell* wanted) {
     const int width = visibleColumns();
+    if (shown(terminalRow, 1) == unknownCell) {
+        redrawRow(out, terminalRow, wanted);
+        return;
+    }
     int column = 1;
     while (column <= width) {
         if (shown(terminalRow, column) == wanted[column - 1]) {
@@ -178,12 +203,20 @@ void Presenter::drawFrame(std::string& out, const ScreenFrame& frame) {
 }
 
 void Presenter::showCursor(std::string& out, const ScreenFrame& frame) {
+    // A terminal that gets shorter keeps its cursor's row and drops the rows
+    // below it first, and getting taller it brings rows back from its
+    // scrollback. Once rows went there, a hidden cursor waits on the view's
+    // last row, so that what the terminal shows after a quick series of
+    // sizes does not depend on the sizes it passed through.
+    if (!noticeShown_ && !frame.cursorVisible && scrolledBack_ > 0)
+        placeCursor(out, viewRows(), 1);
+    else if (!noticeShown_)
+        placeCursor(out, terminalRowOf(frame.cursorRow), std::min(frame.cursorColumn, terminalColumns_));
     if (!frame.cursorVisible || noticeShown_) {
         if (cursorShown_) out += hideCursor;
         cursorShown_ = false;
         return;
     }
-    placeCursor(out, terminalRowOf(frame.cursorRow), std::min(frame.cursorColumn, terminalColumns_));
     if (!cursorShown_) out += showCursorNow;
     cursorShown_ = true;
 }
@@ -201,7 +234,7 @@ void Presenter::record(const ScreenFrame& frame) {
 std::string Presenter::update(const ScreenFrame& frame) {
     if (frame.columns != columns_) {
         columns_ = frame.columns;
-        shown_.assign(static_cast<std::size_t>(consoleRows * frame.columns), Cell{});
+        shown_.assign(static_cast<std::size_t>(trackedRows() * frame.columns), Cell{});
         known_ = false;
     }
     std::string drawing;
@@ -227,6 +260,52 @@ void Presenter::resize(int terminalColumns, int terminalRows) {
     terminalRows_ = std::max(1, terminalRows);
     known_ = false;
     cursorShown_ = true;
+}
+
+// Whether no row the terminal shows holds anything beyond `columns`: a
+// terminal that gets narrower then keeps its rows as they are (one that
+// reflows long rows splits them).
+bool Presenter::rowsFit(int columns) const noexcept {
+    for (std::size_t at = 0; at < shown_.size(); at += static_cast<std::size_t>(columns_))
+        if (!blankRow(shown_.data() + at + columns, columns_ - columns)) return false;
+    return true;
+}
+
+void Presenter::terminalResized(int terminalColumns, int terminalRows) {
+    const int columns = std::max(1, terminalColumns);
+    const int rows = std::max(1, terminalRows);
+    if (!known_ || noticeShown_ || cursorRow_ < 1 || columns < narrowestTerminal ||
+        !rowsFit(std::min(columns, columns_))) {
+        resize(columns, rows);
+        return;
+    }
+    const int oldRows = terminalRows_;
+    // Terminal rows move up (rows into the scrollback) or down (rows back from it).
+    int shift = 0;
+    if (rows < oldRows)
+        shift = std::max(0, (oldRows - rows) - (oldRows - cursorRow_));
+    else
+        shift = -std::min(scrolledBack_, rows - oldRows);
+    const std::vector<Cell> old = std::exchange(shown_, {});
+    const int oldTracked = static_cast<int>(old.size()) / columns_;
+    terminalColumns_ = columns;
+    terminalRows_ = rows;
+    shown_.assign(static_cast<std::size_t>(trackedRows() * columns_), Cell{});
+    for (int row = 1; row <= trackedRows(); ++row) {
+        const int from = row + shift;
+        Cell* to = shown_.data() + static_cast<std::size_t>((row - 1) * columns_);
+        if (from < 1 || from > oldRows)
+            std::fill(to, to + columns_, unknownCell);
+        else if (from <= oldTracked)
+            std::copy_n(old.data() + static_cast<std::size_t>((from - 1) * columns_), columns_, to);
+    }
+    // The terminal may have taken the last bytes at another size than they
+    // were made for (it tells a new size some time after it took it): the
+    // rows it kept are drawn again, in place.
+    std::fill(shown_.begin(), shown_.end(), unknownCell);
+    viewTop_ += shift;
+    scrolledBack_ += shift;
+    cursorRow_ = std::clamp(cursorRow_ - shift, 1, rows);
 }
 
 std::string Presenter::repaint() {

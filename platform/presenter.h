@@ -31,6 +31,14 @@ public:
     // more (the process continues after a stop): the next frame is drawn
     // from scratch.
     void resize(int terminalColumns, int terminalRows);
+    // The terminal took a new size and kept what it showed, as terminals do:
+    // getting shorter, it drops the rows below its cursor, then moves rows
+    // off its top into its scrollback; getting taller, it brings back rows
+    // from its scrollback (those that went there since it was last cleared),
+    // then adds blank rows below. The next frame starts from that picture,
+    // so that each row goes into the scrollback once. A terminal whose rows
+    // would be reflowed, or that shows the notice, is drawn from scratch.
+    void terminalResized(int terminalColumns, int terminalRows);
     // The last frame again.
     std::string repaint();
     // After the last frame: attributes reset, cursor shown where the shell is
@@ -58,9 +66,12 @@ private:
     void scrollTerminal(std::string& out, int rows);
     void drawView(std::string& out, const ScreenFrame& frame);
     void drawRow(std::string& out, int terminalRow, const Cell* wanted);
+    void redrawRow(std::string& out, int terminalRow, const Cell* wanted);
     void placeCursor(std::string& out, int row, int column);
     void showCursor(std::string& out, const ScreenFrame& frame);
     int viewRows() const noexcept;
+    int trackedRows() const noexcept;
+    bool rowsFit(int columns) const noexcept;
     int textRows() const noexcept;
     int visibleColumns() const noexcept;
     int terminalRowOf(int consoleRow) const noexcept;
@@ -75,7 +86,10 @@ private:
     bool noticeShown_ = false;
     int noticeRows_ = 0;
     int viewTop_ = 1;          // the console row on the terminal's first row
-    std::vector<Cell> shown_;  // the terminal's rows 1 to viewRows()
+    std::vector<Cell> shown_;  // the terminal's rows, at least 25
+    // Rows the terminal took into its scrollback since it was last cleared,
+    // which it brings back when it gets taller.
+    int scrolledBack_ = 0;
     // The terminal's cursor, where known (0: unknown), and whether it shows.
     int cursorRow_ = 0;
     int cursorColumn_ = 0;

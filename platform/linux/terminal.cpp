@@ -40,7 +40,8 @@ struct StopBytes {
 
 // What the signal handlers need; there is one terminal per process.
 struct SignalShared {
-    volatile std::sig_atomic_t repaint = 0;
+    volatile std::sig_atomic_t repaint = 0;  // the terminal's contents are not known
+    volatile std::sig_atomic_t resized = 0;  // the terminal kept its contents at a new size
     volatile std::sig_atomic_t raw = 0;
     int keysFd = -1;
     int displayFd = -1;
@@ -112,7 +113,7 @@ void onContinue(int) {
     errno = savedErrno;
 }
 
-void onResize(int) { shared.repaint = 1; }
+void onResize(int) { shared.resized = 1; }
 
 struct OldHandler {
     int signal;
@@ -203,10 +204,15 @@ struct Terminal::State {
     }
     // After a resize or a continue: true when the terminal must be drawn anew.
     bool takeRepaint() {
-        if (!shared.repaint || displayFd < 0) return false;
+        if ((!shared.repaint && !shared.resized) || displayFd < 0) return false;
+        const bool unknown = shared.repaint != 0;
         shared.repaint = 0;
+        shared.resized = 0;
         if (const auto now = terminalSize(displayFd)) size = *now;
-        presenter.resize(size.columns, size.rows);
+        if (unknown)
+            presenter.resize(size.columns, size.rows);
+        else
+            presenter.terminalResized(size.columns, size.rows);
         return true;
     }
     void repaintIfAsked() {
@@ -273,6 +279,7 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
     // A stop sends nothing to a terminal without cursor control.
     shared.displayFd = lineMode ? -1 : s.displayFd;
     shared.repaint = 0;
+    shared.resized = 0;
     keepStopBytes({});
 
     // There keys come as lines, with the terminal's own line editing.

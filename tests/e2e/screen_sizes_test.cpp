@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
+#include "support/worked_plans.h"
 
 namespace flightplan {
 namespace {
@@ -108,6 +109,66 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ScreenSizes,
                              return std::to_string(instance.param.columns) + "x" + std::to_string(instance.param.rows) +
                                     "_" + std::to_string(instance.param.count);
                          });
+
+// Resizes while the dialogue waits and while the closing beep plays: the
+// terminal moves rows into its scrollback as it gets shorter and brings them
+// back as it gets taller, and every row reaches the history once, in order.
+// Six waypoints (the worked plan) stay on the screen; forty scroll the window.
+TEST(ScreenSizes, EveryRowReachesTheHistoryOnceWhateverTheResizes) {
+    std::vector<std::string> sixWaypoints;
+    std::istringstream worked(support::planScreenText(support::code19count6));
+    for (std::string line; std::getline(worked, line);) sixWaypoints.push_back(line);
+    const std::pair<int, std::vector<std::string>> plans[] = {{6, sixWaypoints}, {40, planRows(19, 40)}};
+    for (const auto& [count, plan] : plans) {
+        TmuxSession session(80, 25, inTerminal());
+        const auto storm = [&] {
+            for (const int rows : {3, 25, 10, 25, 1, 17, 2, 25}) {
+                session.resize(80, rows);
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
+            // The terminal tells the program its last size a little later.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+        ASSERT_TRUE(cursorRowIs(session, "?")) << session.dump();
+        storm();
+        answer(session, "40000");
+        ASSERT_TRUE(session.waitForText("OUT OF RANGE")) << session.dump();
+        ASSERT_TRUE(cursorRowIs(session, "?")) << session.dump();
+        storm();
+        answer(session, "19");
+        ASSERT_TRUE(session.waitForText("Enter the Number of")) << session.dump();
+        ASSERT_TRUE(cursorRowIs(session, "?")) << session.dump();
+        storm();
+        answer(session, std::to_string(count));
+        const std::string dashes(54, '-');
+        ASSERT_TRUE(session.waitFor([&](const auto& rows) {
+            return std::count(rows.begin(), rows.end(), dashes) == (count == 6 ? 2 : 1);
+        })) << session.dump();
+        storm();
+        ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
+
+        std::vector<std::string> expected{"- WELCOME COMMANDER -",
+                                          "Enter Random Fight Plan Generation Code Number:",
+                                          "(input any number from -32768 to 32767)",
+                                          "? 40000",
+                                          "Your Code Number input is - OUT OF RANGE -",
+                                          "Enter Random Fight Plan Generation Code Number:",
+                                          "(input any number from -32768 to 32767)",
+                                          "? 19",
+                                          "Enter the Number of Waypoints desired in this Flight Plan:",
+                                          "? " + std::to_string(count)};
+        expected.insert(expected.end(), plan.begin(), plan.end());
+        expected.push_back("MARK");
+        auto history = session.history();
+        while (!history.empty() && history.back().empty()) history.pop_back();
+        const auto differ = std::mismatch(history.begin(), history.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(differ.first == history.end() && differ.second == expected.end())
+            << count << " waypoints, history row " << (differ.first - history.begin() + 1) << " is \""
+            << (differ.first == history.end() ? "(none)" : *differ.first) << "\", expected \""
+            << (differ.second == expected.end() ? "(none)" : *differ.second) << "\"\n"
+            << session.dump();
+    }
+}
 
 struct DirtyMode {
     const char* name;

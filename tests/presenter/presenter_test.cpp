@@ -24,7 +24,7 @@ TEST(Presenter, SendsOnlyWhatChanged) {
     EXPECT_NE(first.find("\x1b[2J"), std::string::npos);  // the first frame starts from a clear
     EXPECT_EQ(presenter.update(model.takeFrame(false)), "");
     model.write("x");
-    EXPECT_EQ(presenter.update(model.takeFrame(false)), "\x1b[24;1Hx");
+    EXPECT_EQ(presenter.update(model.takeFrame(false)), "x");  // the cursor was left there
 }
 
 // Line feeds on the terminal's last row scroll the whole terminal, so the
