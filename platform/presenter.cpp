@@ -95,8 +95,9 @@ int Presenter::viewTopFor(const ScreenFrame& frame) const noexcept {
 bool Presenter::scrollKeepsPicture(const ScreenFrame& frame) const noexcept {
     if (terminalRows_ < consoleRows) return true;  // row 25 is not shown
     const Cell* wanted = frame.cells.data() + static_cast<std::size_t>(windowRows * frame.columns);
-    return blankRow(wanted, frame.columns) &&
-           blankRow(shown_.data() + static_cast<std::size_t>(windowRows * columns_), columns_);
+    const Cell* shownRow = shown_.data() + static_cast<std::size_t>(windowRows * columns_);
+    // A row not known is drawn again wherever it goes.
+    return blankRow(wanted, frame.columns) && (blankRow(shownRow, columns_) || *shownRow == unknownCell);
 }
 
 // Brings the view to `top` by scrolling the terminal over the text, each row
@@ -115,7 +116,12 @@ void Presenter::moveView(std::string& out, const ScreenFrame& frame, int top) {
 }
 
 void Presenter::scrollTerminal(std::string& out, int rows) {
-    placeCursor(out, terminalRows_, 1);
+    // The terminal's last row, whatever its height: a terminal tells a new
+    // size some time after it took it, and a line feed above its last row
+    // would move the cursor instead of taking a row into the scrollback.
+    if (cursorRow_ != terminalRows_ || cursorColumn_ != 1) out += "\x1b[999;1H";
+    cursorRow_ = terminalRows_;
+    cursorColumn_ = 1;
     out.append(static_cast<std::size_t>(rows), '\n');
     scrolledBack_ += rows;
     const auto width = static_cast<std::ptrdiff_t>(columns_);
