@@ -57,6 +57,9 @@ int Presenter::visibleColumns() const noexcept { return std::min(columns_, termi
 int Presenter::terminalRowOf(int consoleRow) const noexcept {
     return std::clamp(consoleRow - viewTop_ + 1, 1, terminalRows_);
 }
+int Presenter::terminalColumnOf(int consoleColumn) const noexcept {
+    return std::clamp(consoleColumn - viewLeft_ + 1, 1, terminalColumns_);
+}
 
 void Presenter::clearTerminal(std::string& out) {
     if (!known_) out += takeModes;
@@ -90,6 +93,26 @@ int Presenter::viewTopFor(const ScreenFrame& frame) const noexcept {
     return std::clamp(top, 1, consoleRows - terminalRows_ + 1);
 }
 
+// Likewise across the columns on a terminal narrower than the console (one
+// made narrower during the run), so that what is typed and what was just
+// written stay in view: the cursor, or at the start of an empty row the end
+// of the row above it, the line just ended. The rows' starts show whenever
+// that is among them.
+int Presenter::viewLeftFor(const ScreenFrame& frame) const noexcept {
+    if (terminalColumns_ >= frame.columns) return 1;
+    int column = frame.cursorColumn;
+    const auto width = static_cast<std::size_t>(frame.columns);
+    const Cell* row = frame.cells.data() + static_cast<std::size_t>(frame.cursorRow - 1) * width;
+    if (column == 1 && frame.cursorRow > 1 && blankRow(row, frame.columns)) {
+        const Cell* above = row - width;
+        column = frame.columns + 1;
+        while (column > 1 && above[column - 2] == Cell{}) --column;
+    }
+    if (column <= terminalColumns_) return 1;
+    const int left = std::clamp(viewLeft_, column - terminalColumns_ + 1, column);
+    return std::clamp(left, 1, frame.columns - terminalColumns_ + 1);
+}
+
 // Scrolling the whole terminal moves the console's row 25 and the blank rows
 // below it too: the same picture only while row 25 is blank.
 bool Presenter::scrollKeepsPicture(const ScreenFrame& frame) const noexcept {
@@ -109,7 +132,7 @@ void Presenter::moveView(std::string& out, const ScreenFrame& frame, int top) {
     while (at < top) {
         const int step = std::min(top - at, textRows());
         for (int row = 1; row <= step; ++row)
-            if (const Cell* wanted = textRow(frame, at + row - 1)) drawRow(out, row, wanted);
+            if (const Cell* wanted = textRow(frame, at + row - 1)) drawRow(out, row, wanted + (viewLeft_ - 1));
         scrollTerminal(out, step);
         at += step;
     }
@@ -193,13 +216,15 @@ void Presenter::drawRow(std::string& out, int terminalRow, const Cell* wanted) {
 
 void Presenter::drawView(std::string& out, const ScreenFrame& frame) {
     for (int row = 1; row <= viewRows(); ++row)
-        drawRow(out, row, frame.cells.data() + static_cast<std::size_t>((viewTop_ + row - 2) * frame.columns));
+        drawRow(out, row,
+                frame.cells.data() + static_cast<std::size_t>((viewTop_ + row - 2) * frame.columns + viewLeft_ - 1));
 }
 
 void Presenter::drawFrame(std::string& out, const ScreenFrame& frame) {
     const bool fresh = !known_ || noticeShown_;
     if (fresh || frame.cleared) clearTerminal(out);
     if (frame.cleared) viewTop_ = 1;
+    viewLeft_ = viewLeftFor(frame);
     const int top = viewTopFor(frame);
     if (fresh && !frame.cleared)
         viewTop_ = top;  // what the terminal showed is gone: nothing to scroll away
@@ -217,7 +242,7 @@ void Presenter::showCursor(std::string& out, const ScreenFrame& frame) {
     if (!noticeShown_ && !frame.cursorVisible && scrolledBack_ > 0)
         placeCursor(out, viewRows(), 1);
     else if (!noticeShown_)
-        placeCursor(out, terminalRowOf(frame.cursorRow), std::min(frame.cursorColumn, terminalColumns_));
+        placeCursor(out, terminalRowOf(frame.cursorRow), terminalColumnOf(frame.cursorColumn));
     if (!frame.cursorVisible || noticeShown_) {
         if (cursorShown_) out += hideCursor;
         cursorShown_ = false;
@@ -327,7 +352,7 @@ std::string Presenter::handBack() const {
     std::string out = "\x1b[r\x1b[0m\x1b[";
     const bool notice = noticeShown_ && known_;
     const int row = notice ? std::min(noticeRows_ + 1, terminalRows_) : terminalRowOf(last_.cursorRow);
-    const int column = notice ? 1 : std::clamp(last_.cursorColumn, 1, terminalColumns_);
+    const int column = notice ? 1 : terminalColumnOf(last_.cursorColumn);
     appendNumber(out, row);
     out += ';';
     appendNumber(out, column);
@@ -354,7 +379,7 @@ std::string Presenter::linesInPlaceOfNotice() const {
 
 std::string Presenter::freshRow() const {
     if (!hasLast_ || (noticeShown_ && known_)) return {};
-    return std::clamp(last_.cursorColumn, 1, terminalColumns_) > 1 ? "\r\n" : "";
+    return terminalColumnOf(last_.cursorColumn) > 1 ? "\r\n" : "";
 }
 
 }  // namespace flightplan::platform

@@ -7,8 +7,10 @@
 // in its scrollback in order (the rows below the window are blank, so the
 // picture is the same; where they are not, the picture is redrawn instead).
 // A terminal of fewer than 25 rows shows the console's rows around its
-// cursor, the rows above them gone into its scrollback; one narrower than 40
-// columns shows a notice in place of the console until it is wide enough.
+// cursor, the rows above them gone into its scrollback, and one narrower
+// than the console (made so during the run) the columns around it; one
+// narrower than 40 columns shows a notice in place of the console until it
+// is wide enough.
 //
 // Each call returns the bytes of one frame; the caller writes them in one go.
 #include <string>
@@ -61,6 +63,7 @@ private:
     void drawFrame(std::string& out, const ScreenFrame& frame);
     void clearTerminal(std::string& out);
     int viewTopFor(const ScreenFrame& frame) const noexcept;
+    int viewLeftFor(const ScreenFrame& frame) const noexcept;
     bool scrollKeepsPicture(const ScreenFrame& frame) const noexcept;
     void moveView(std::string& out, const ScreenFrame& frame, int top);
     void scrollTerminal(std::string& out, int rows);
@@ -75,6 +78,7 @@ private:
     int textRows() const noexcept;
     int visibleColumns() const noexcept;
     int terminalRowOf(int consoleRow) const noexcept;
+    int terminalColumnOf(int consoleColumn) const noexcept;
     Cell& shown(int row, int column) noexcept {
         return shown_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
     }
@@ -86,6 +90,7 @@ private:
     bool noticeShown_ = false;
     int noticeRows_ = 0;
     int viewTop_ = 1;          // the console row on the terminal's first row
+    int viewLeft_ = 1;         // the console column on the terminal's first column
     std::vector<Cell> shown_;  // the terminal's rows, at least 25
     // Rows the terminal took into its scrollback since it was last cleared,
     // which it brings back when it gets taller.

@@ -269,7 +269,8 @@ TEST(ScreenSizes, TooNarrowShowsANoticeUntilWideEnough) {
 }
 
 // A resize during the closing beep's wait, after the last frame: the hand-back
-// draws the plan for the new size (the 80 columns cut at 50, nothing wrapped).
+// draws the plan for the new size, nothing wrapped; 50 of the 80 columns,
+// those that keep the line just ended, the dashes', in view (columns 6 to 55).
 TEST(ScreenSizes, AResizeDuringTheClosingBeepIsDrawn) {
     TmuxSession session(80, 25, inTerminal());
     const std::string dashes(54, '-');
@@ -282,7 +283,7 @@ TEST(ScreenSizes, AResizeDuringTheClosingBeepIsDrawn) {
     session.resize(50, 25);
     ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
     auto expected = planRows(1234, 5);
-    for (auto& row : expected) row = row.substr(0, 50);
+    for (auto& row : expected) row = row.size() > 5 ? row.substr(5, 50) : "";
     expected.push_back("MARK");
     EXPECT_EQ(top(session.screen(), expected.size()), expected) << session.dump();
 }
