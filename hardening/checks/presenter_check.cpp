@@ -113,9 +113,16 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
         case 7: {
             // A resize, then the whole screen again.
             terminalColumns = 10 + in.below(130);
-            terminalRows = 5 + in.below(45);
-            terminal.resize(terminalColumns, terminalRows, stale);
-            presenter.resize(terminalColumns, terminalRows);
+            terminalRows = 1 + in.below(49);
+            // Contents kept as a terminal keeps them (then the presenter is
+            // told so), or not known.
+            if (in.byte() & 2) {
+                terminal.resizeKeeping(terminalColumns, terminalRows);
+                presenter.terminalResized(terminalColumns, terminalRows);
+            } else {
+                terminal.resize(terminalColumns, terminalRows, stale);
+                presenter.resize(terminalColumns, terminalRows);
+            }
             // Painted again at once, or left for the next frame to draw from scratch.
             if (in.byte() & 1) {
                 terminal.feed(presenter.repaint());

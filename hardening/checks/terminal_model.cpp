@@ -18,6 +18,45 @@ void TerminalModel::resize(int columns, int rows, char32_t filler) {
     bottom_ = rows;
 }
 
+void TerminalModel::resizeKeeping(int newColumns, int newRows) {
+    std::vector<std::vector<char32_t>> shown;
+    for (int r = 1; r <= rows_; ++r) {
+        std::vector<char32_t> line(static_cast<std::size_t>(newColumns), U' ');
+        for (int c = 1; c <= std::min(columns_, newColumns); ++c) line[static_cast<std::size_t>(c - 1)] = cell(r, c);
+        shown.push_back(std::move(line));
+    }
+    if (newRows < rows_) {
+        const int dropped = std::min(rows_ - row_, rows_ - newRows);
+        shown.resize(static_cast<std::size_t>(rows_ - dropped));
+        const int pushed = static_cast<int>(shown.size()) - newRows;
+        for (int i = 0; i < pushed; ++i) scrollback_.push_back(shown[static_cast<std::size_t>(i)]);
+        shown.erase(shown.begin(), shown.begin() + pushed);
+        pullable_ += pushed;
+        row_ -= pushed;
+    } else {
+        const int pulled = std::min({pullable_, newRows - rows_, static_cast<int>(scrollback_.size())});
+        for (int i = 0; i < pulled; ++i) {
+            std::vector<char32_t> line = scrollback_.back();
+            scrollback_.pop_back();
+            line.resize(static_cast<std::size_t>(newColumns), U' ');
+            shown.insert(shown.begin(), std::move(line));
+        }
+        pullable_ -= pulled;
+        row_ += pulled;
+        shown.resize(static_cast<std::size_t>(newRows),
+                     std::vector<char32_t>(static_cast<std::size_t>(newColumns), U' '));
+    }
+    columns_ = newColumns;
+    rows_ = newRows;
+    cells_.clear();
+    for (const auto& line : shown) cells_.insert(cells_.end(), line.begin(), line.end());
+    row_ = std::clamp(row_, 1, rows_);
+    column_ = std::min(column_, columns_);
+    wrapNext_ = false;
+    top_ = 1;
+    bottom_ = rows_;
+}
+
 void TerminalModel::noteUnknown(std::string_view what) {
     if (unknown_.empty()) unknown_ = what.empty() ? std::string("?") : std::string(what);
 }
@@ -116,6 +155,10 @@ void TerminalModel::print(char32_t character) {
 }
 
 void TerminalModel::scrollUp(int top, int bottom) {
+    if (top == 1 && bottom == rows_) {
+        scrollback_.emplace_back(cells_.begin(), cells_.begin() + columns_);
+        ++pullable_;
+    }
     for (int r = top; r < bottom; ++r)
         for (int c = 1; c <= columns_; ++c) cell(r, c) = cell(r + 1, c);
     for (int c = 1; c <= columns_; ++c) cell(bottom, c) = U' ';
@@ -158,9 +201,10 @@ void TerminalModel::csi(char final) {
         break;
     case 'J': {
         const int mode = parameters_.empty() ? 0 : parameters_[0];
-        if (mode == 2 || mode == 3)
+        if (mode == 2 || mode == 3) {
             erase(1, 1, rows_, columns_);
-        else if (mode == 0)
+            pullable_ = 0;  // what an erase of the whole screen took is not brought back
+        } else if (mode == 0)
             erase(row_, column_, rows_, columns_);
         else if (mode == 1)
             erase(1, 1, row_, column_);
