@@ -7,6 +7,10 @@ namespace flightplan::platform {
 namespace {
 
 constexpr std::uint8_t esc = 0x1B;
+// A terminal in bracketed-paste mode sends CSI 200 ~ before a paste and
+// CSI 201 ~ after it.
+constexpr int pasteStart = 200;
+constexpr int pasteEnd = 201;
 
 bool isContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
@@ -63,6 +67,7 @@ void KeyDecoder::feedByte(std::uint8_t byte) {
         if (byte == '[') {
             state_ = State::csi;
             csiHasParameters_ = false;
+            csiNumber_ = 0;
         } else if (byte == 'O') {
             state_ = State::ss3;
         } else if (byte == esc) {
@@ -82,11 +87,18 @@ void KeyDecoder::feedByte(std::uint8_t byte) {
                 state_ = State::csiBracket;  // the Linux console's function keys
             } else if (byte == 'D' && !csiHasParameters_) {
                 emit(KeyKind::left);
+            } else if (byte == '~' && (csiNumber_ == pasteStart || csiNumber_ == pasteEnd)) {
+                // The marks around a bracketed paste: the text between them is typed.
             } else {
                 emit(KeyKind::character, 0);
             }
         } else if (byte >= 0x20 && byte <= 0x3F) {
             csiHasParameters_ = true;
+            // A number alone, or -1 for anything else (the marks are plain numbers).
+            if (byte >= '0' && byte <= '9' && csiNumber_ >= 0 && csiNumber_ < 1000)
+                csiNumber_ = csiNumber_ * 10 + (byte - '0');
+            else
+                csiNumber_ = -1;
         } else {
             // Not part of a sequence: the sequence was cut short.
             state_ = State::ground;

@@ -47,7 +47,8 @@ private:
     State state_ = State::ground;
     bool afterCarriageReturn_ = false;
     bool csiHasParameters_ = false;
-    bool alt_ = false;  // the UTF-8 character follows an ESC
+    int csiNumber_ = 0;  // the parameter while it is one number, else -1
+    bool alt_ = false;   // the UTF-8 character follows an ESC
     int utf8Missing_ = 0;
     int utf8Length_ = 0;
     std::uint8_t utf8Bytes_[4] = {};

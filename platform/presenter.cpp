@@ -1,9 +1,11 @@
 #include "platform/presenter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/narrow_notice.h"
+#include "platform/screen_text.h"
 
 namespace flightplan::platform {
 
@@ -15,7 +17,15 @@ constexpr int windowRows = 24;
 // rather than jumped over: a cursor move costs about as much.
 constexpr int shortGap = 6;
 
+// What the drawing relies on, whatever an earlier program left set: the
+// scroll region whole, origin mode off, insert mode off, auto-wrap on, the
+// ASCII character set in G0 and G0 in use. They are the terminal's defaults,
+// so the shell finds them so after the run as well.
+constexpr char takeModes[] = "\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b(B\x0f";
 constexpr char hideCursor[] = "\x1b[?25l";
+// What a row the terminal brought back from its scrollback holds: not known.
+// The console never holds this cell (black on black).
+constexpr Cell unknownCell{0x00, 0x00};
 constexpr char showCursorNow[] = "\x1b[?25h";
 
 void appendNumber(std::string& out, int value) { out += std::to_string(value); }
@@ -41,15 +51,21 @@ Presenter::Presenter(int terminalColumns, int terminalRows)
 
 bool Presenter::tooNarrow() const noexcept { return terminalColumns_ < narrowestTerminal; }
 int Presenter::viewRows() const noexcept { return std::min(consoleRows, terminalRows_); }
+int Presenter::trackedRows() const noexcept { return std::max(consoleRows, terminalRows_); }
 int Presenter::textRows() const noexcept { return std::min(windowRows, terminalRows_); }
 int Presenter::visibleColumns() const noexcept { return std::min(columns_, terminalColumns_); }
 int Presenter::terminalRowOf(int consoleRow) const noexcept {
     return std::clamp(consoleRow - viewTop_ + 1, 1, terminalRows_);
 }
+int Presenter::terminalColumnOf(int consoleColumn) const noexcept {
+    return std::clamp(consoleColumn - viewLeft_ + 1, 1, terminalColumns_);
+}
 
 void Presenter::clearTerminal(std::string& out) {
+    if (!known_) out += takeModes;
     out += "\x1b[0m\x1b[H\x1b[2J";
-    std::fill(shown_.begin(), shown_.end(), Cell{});
+    shown_.assign(static_cast<std::size_t>(trackedRows() * columns_), Cell{});
+    scrolledBack_ = 0;  // what the clear took away is not brought back by a resize
     cursorRow_ = 1;
     cursorColumn_ = 1;
     known_ = true;
@@ -77,13 +93,34 @@ int Presenter::viewTopFor(const ScreenFrame& frame) const noexcept {
     return std::clamp(top, 1, consoleRows - terminalRows_ + 1);
 }
 
+// Likewise across the columns on a terminal narrower than the console (one
+// made narrower during the run), so that what is typed and what was just
+// written stay in view: the cursor, or at the start of an empty row the end
+// of the row above it, the line just ended. The rows' starts show whenever
+// that is among them.
+int Presenter::viewLeftFor(const ScreenFrame& frame) const noexcept {
+    if (terminalColumns_ >= frame.columns) return 1;
+    int column = frame.cursorColumn;
+    const auto width = static_cast<std::size_t>(frame.columns);
+    const Cell* row = frame.cells.data() + static_cast<std::size_t>(frame.cursorRow - 1) * width;
+    if (column == 1 && frame.cursorRow > 1 && blankRow(row, frame.columns)) {
+        const Cell* above = row - width;
+        column = frame.columns + 1;
+        while (column > 1 && above[column - 2] == Cell{}) --column;
+    }
+    if (column <= terminalColumns_) return 1;
+    const int left = std::clamp(viewLeft_, column - terminalColumns_ + 1, column);
+    return std::clamp(left, 1, frame.columns - terminalColumns_ + 1);
+}
+
 // Scrolling the whole terminal moves the console's row 25 and the blank rows
 // below it too: the same picture only while row 25 is blank.
 bool Presenter::scrollKeepsPicture(const ScreenFrame& frame) const noexcept {
     if (terminalRows_ < consoleRows) return true;  // row 25 is not shown
     const Cell* wanted = frame.cells.data() + static_cast<std::size_t>(windowRows * frame.columns);
-    return blankRow(wanted, frame.columns) &&
-           blankRow(shown_.data() + static_cast<std::size_t>(windowRows * columns_), columns_);
+    const Cell* shownRow = shown_.data() + static_cast<std::size_t>(windowRows * columns_);
+    // A row not known is drawn again wherever it goes.
+    return blankRow(wanted, frame.columns) && (blankRow(shownRow, columns_) || *shownRow == unknownCell);
 }
 
 // Brings the view to `top` by scrolling the terminal over the text, each row
@@ -95,17 +132,23 @@ void Presenter::moveView(std::string& out, const ScreenFrame& frame, int top) {
     while (at < top) {
         const int step = std::min(top - at, textRows());
         for (int row = 1; row <= step; ++row)
-            if (const Cell* wanted = textRow(frame, at + row - 1)) drawRow(out, row, wanted);
+            if (const Cell* wanted = textRow(frame, at + row - 1)) drawRow(out, row, wanted + (viewLeft_ - 1));
         scrollTerminal(out, step);
         at += step;
     }
 }
 
 void Presenter::scrollTerminal(std::string& out, int rows) {
-    placeCursor(out, terminalRows_, 1);
+    // The terminal's last row, whatever its height: a terminal tells a new
+    // size some time after it took it, and a line feed above its last row
+    // would move the cursor instead of taking a row into the scrollback.
+    if (cursorRow_ != terminalRows_ || cursorColumn_ != 1) out += "\x1b[999;1H";
+    cursorRow_ = terminalRows_;
+    cursorColumn_ = 1;
     out.append(static_cast<std::size_t>(rows), '\n');
+    scrolledBack_ += rows;
     const auto width = static_cast<std::ptrdiff_t>(columns_);
-    const auto used = static_cast<std::ptrdiff_t>(viewRows()) * width;
+    const auto used = static_cast<std::ptrdiff_t>(shown_.size());
     const auto moved = static_cast<std::ptrdiff_t>(rows) * width;
     std::copy(shown_.begin() + moved, shown_.begin() + used, shown_.begin());
     std::fill(shown_.begin() + used - moved, shown_.begin() + used, Cell{});
@@ -122,8 +165,26 @@ void Presenter::placeCursor(std::string& out, int row, int column) {
     cursorColumn_ = column;
 }
 
+// A row whose cells are not known: its text, and the rest of it erased (not
+// written with blanks, which a terminal would keep as text of the row).
+void Presenter::redrawRow(std::string& out, int terminalRow, const Cell* wanted) {
+    const int width = visibleColumns();
+    int end = width;
+    while (end > 0 && wanted[end - 1] == Cell{}) --end;
+    placeCursor(out, terminalRow, 1);
+    for (int c = 1; c <= end; ++c) appendGlyph(out, wanted[c - 1].character);
+    if (end < terminalColumns_) out += "\x1b[K";
+    std::copy_n(wanted, width, &shown(terminalRow, 1));
+    cursorColumn_ = end + 1;
+    if (end >= terminalColumns_) cursorRow_ = 0;
+}
+
 void Presenter::drawRow(std::string& out, int terminalRow, const Cell* wanted) {
     const int width = visibleColumns();
+    if (shown(terminalRow, 1) == unknownCell) {
+        redrawRow(out, terminalRow, wanted);
+        return;
+    }
     int column = 1;
     while (column <= width) {
         if (shown(terminalRow, column) == wanted[column - 1]) {
@@ -155,13 +216,15 @@ void Presenter::drawRow(std::string& out, int terminalRow, const Cell* wanted) {
 
 void Presenter::drawView(std::string& out, const ScreenFrame& frame) {
     for (int row = 1; row <= viewRows(); ++row)
-        drawRow(out, row, frame.cells.data() + static_cast<std::size_t>((viewTop_ + row - 2) * frame.columns));
+        drawRow(out, row,
+                frame.cells.data() + static_cast<std::size_t>((viewTop_ + row - 2) * frame.columns + viewLeft_ - 1));
 }
 
 void Presenter::drawFrame(std::string& out, const ScreenFrame& frame) {
     const bool fresh = !known_ || noticeShown_;
     if (fresh || frame.cleared) clearTerminal(out);
     if (frame.cleared) viewTop_ = 1;
+    viewLeft_ = viewLeftFor(frame);
     const int top = viewTopFor(frame);
     if (fresh && !frame.cleared)
         viewTop_ = top;  // what the terminal showed is gone: nothing to scroll away
@@ -171,12 +234,20 @@ void Presenter::drawFrame(std::string& out, const ScreenFrame& frame) {
 }
 
 void Presenter::showCursor(std::string& out, const ScreenFrame& frame) {
+    // A terminal that gets shorter keeps its cursor's row and drops the rows
+    // below it first, and getting taller it brings rows back from its
+    // scrollback. Once rows went there, a hidden cursor waits on the view's
+    // last row, so that what the terminal shows after a quick series of
+    // sizes does not depend on the sizes it passed through.
+    if (!noticeShown_ && !frame.cursorVisible && scrolledBack_ > 0)
+        placeCursor(out, viewRows(), 1);
+    else if (!noticeShown_)
+        placeCursor(out, terminalRowOf(frame.cursorRow), terminalColumnOf(frame.cursorColumn));
     if (!frame.cursorVisible || noticeShown_) {
         if (cursorShown_) out += hideCursor;
         cursorShown_ = false;
         return;
     }
-    placeCursor(out, terminalRowOf(frame.cursorRow), std::min(frame.cursorColumn, terminalColumns_));
     if (!cursorShown_) out += showCursorNow;
     cursorShown_ = true;
 }
@@ -194,7 +265,7 @@ void Presenter::record(const ScreenFrame& frame) {
 std::string Presenter::update(const ScreenFrame& frame) {
     if (frame.columns != columns_) {
         columns_ = frame.columns;
-        shown_.assign(static_cast<std::size_t>(consoleRows * frame.columns), Cell{});
+        shown_.assign(static_cast<std::size_t>(trackedRows() * frame.columns), Cell{});
         known_ = false;
     }
     std::string drawing;
@@ -222,6 +293,52 @@ void Presenter::resize(int terminalColumns, int terminalRows) {
     cursorShown_ = true;
 }
 
+// Whether no row the terminal shows holds anything beyond `columns`: a
+// terminal that gets narrower then keeps its rows as they are (one that
+// reflows long rows splits them).
+bool Presenter::rowsFit(int columns) const noexcept {
+    for (std::size_t at = 0; at < shown_.size(); at += static_cast<std::size_t>(columns_))
+        if (!blankRow(shown_.data() + at + columns, columns_ - columns)) return false;
+    return true;
+}
+
+void Presenter::terminalResized(int terminalColumns, int terminalRows) {
+    const int columns = std::max(1, terminalColumns);
+    const int rows = std::max(1, terminalRows);
+    if (!known_ || noticeShown_ || cursorRow_ < 1 || columns < narrowestTerminal ||
+        !rowsFit(std::min(columns, columns_))) {
+        resize(columns, rows);
+        return;
+    }
+    const int oldRows = terminalRows_;
+    // Terminal rows move up (rows into the scrollback) or down (rows back from it).
+    int shift = 0;
+    if (rows < oldRows)
+        shift = std::max(0, (oldRows - rows) - (oldRows - cursorRow_));
+    else
+        shift = -std::min(scrolledBack_, rows - oldRows);
+    const std::vector<Cell> old = std::exchange(shown_, {});
+    const int oldTracked = static_cast<int>(old.size()) / columns_;
+    terminalColumns_ = columns;
+    terminalRows_ = rows;
+    shown_.assign(static_cast<std::size_t>(trackedRows() * columns_), Cell{});
+    for (int row = 1; row <= trackedRows(); ++row) {
+        const int from = row + shift;
+        Cell* to = shown_.data() + static_cast<std::size_t>((row - 1) * columns_);
+        if (from < 1 || from > oldRows)
+            std::fill(to, to + columns_, unknownCell);
+        else if (from <= oldTracked)
+            std::copy_n(old.data() + static_cast<std::size_t>((from - 1) * columns_), columns_, to);
+    }
+    // The terminal may have taken the last bytes at another size than they
+    // were made for (it tells a new size some time after it took it): the
+    // rows it kept are drawn again, in place.
+    std::fill(shown_.begin(), shown_.end(), unknownCell);
+    viewTop_ += shift;
+    scrolledBack_ += shift;
+    cursorRow_ = std::clamp(cursorRow_ - shift, 1, rows);
+}
+
 std::string Presenter::repaint() {
     if (!hasLast_) return {};
     const std::vector<Cell> cells = lastCells_;
@@ -235,7 +352,7 @@ std::string Presenter::handBack() const {
     std::string out = "\x1b[r\x1b[0m\x1b[";
     const bool notice = noticeShown_ && known_;
     const int row = notice ? std::min(noticeRows_ + 1, terminalRows_) : terminalRowOf(last_.cursorRow);
-    const int column = notice ? 1 : std::clamp(last_.cursorColumn, 1, terminalColumns_);
+    const int column = notice ? 1 : terminalColumnOf(last_.cursorColumn);
     appendNumber(out, row);
     out += ';';
     appendNumber(out, column);
@@ -244,9 +361,25 @@ std::string Presenter::handBack() const {
     return out;
 }
 
+std::string Presenter::linesInPlaceOfNotice() const {
+    if (!hasLast_ || !noticeShown_ || !known_) return {};
+    std::string out = "\x1b[r\x1b[0m";
+    for (int row = 1; row <= noticeRows_; ++row) {
+        out += "\x1b[";
+        appendNumber(out, row);
+        out += ";1H\x1b[2K";
+    }
+    out += "\x1b[H";
+    for (const char c : screenText(last_)) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out + showCursorNow;
+}
+
 std::string Presenter::freshRow() const {
     if (!hasLast_ || (noticeShown_ && known_)) return {};
-    return std::clamp(last_.cursorColumn, 1, terminalColumns_) > 1 ? "\r\n" : "";
+    return terminalColumnOf(last_.cursorColumn) > 1 ? "\r\n" : "";
 }
 
 }  // namespace flightplan::platform

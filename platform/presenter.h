@@ -7,8 +7,10 @@
 // in its scrollback in order (the rows below the window are blank, so the
 // picture is the same; where they are not, the picture is redrawn instead).
 // A terminal of fewer than 25 rows shows the console's rows around its
-// cursor, the rows above them gone into its scrollback; one narrower than 40
-// columns shows a notice in place of the console until it is wide enough.
+// cursor, the rows above them gone into its scrollback, and one narrower
+// than the console (made so during the run) the columns around it; one
+// narrower than 40 columns shows a notice in place of the console until it
+// is wide enough.
 //
 // Each call returns the bytes of one frame; the caller writes them in one go.
 #include <string>
@@ -31,11 +33,25 @@ public:
     // more (the process continues after a stop): the next frame is drawn
     // from scratch.
     void resize(int terminalColumns, int terminalRows);
+    // The terminal took a new size and kept what it showed, as terminals do:
+    // getting shorter, it drops the rows below its cursor, then moves rows
+    // off its top into its scrollback; getting taller, it brings back rows
+    // from its scrollback (those that went there since it was last cleared),
+    // then adds blank rows below. The next frame starts from that picture,
+    // so that each row goes into the scrollback once. A terminal whose rows
+    // would be reflowed, or that shows the notice, is drawn from scratch.
+    void terminalResized(int terminalColumns, int terminalRows);
     // The last frame again.
     std::string repaint();
     // After the last frame: attributes reset, cursor shown where the shell is
     // to go on: at the console cursor, or below the notice.
     std::string handBack() const;
+    // After the last frame on a terminal that shows the notice, in place of
+    // the hand-back: the notice taken away and the last frame's rows in its
+    // place as plain lines (the terminal wraps them), so that what the run
+    // ended with, an error report too, is read; the cursor shown on a row of
+    // its own after them. Empty when the console itself is shown.
+    std::string linesInPlaceOfNotice() const;
     // After the hand-back, when a shell goes on: a line end when the cursor
     // stands after text (after an error report), so that the shell's prompt
     // starts on a row of its own.
@@ -47,17 +63,22 @@ private:
     void drawFrame(std::string& out, const ScreenFrame& frame);
     void clearTerminal(std::string& out);
     int viewTopFor(const ScreenFrame& frame) const noexcept;
+    int viewLeftFor(const ScreenFrame& frame) const noexcept;
     bool scrollKeepsPicture(const ScreenFrame& frame) const noexcept;
     void moveView(std::string& out, const ScreenFrame& frame, int top);
     void scrollTerminal(std::string& out, int rows);
     void drawView(std::string& out, const ScreenFrame& frame);
     void drawRow(std::string& out, int terminalRow, const Cell* wanted);
+    void redrawRow(std::string& out, int terminalRow, const Cell* wanted);
     void placeCursor(std::string& out, int row, int column);
     void showCursor(std::string& out, const ScreenFrame& frame);
     int viewRows() const noexcept;
+    int trackedRows() const noexcept;
+    bool rowsFit(int columns) const noexcept;
     int textRows() const noexcept;
     int visibleColumns() const noexcept;
     int terminalRowOf(int consoleRow) const noexcept;
+    int terminalColumnOf(int consoleColumn) const noexcept;
     Cell& shown(int row, int column) noexcept {
         return shown_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
     }
@@ -69,7 +90,11 @@ private:
     bool noticeShown_ = false;
     int noticeRows_ = 0;
     int viewTop_ = 1;          // the console row on the terminal's first row
-    std::vector<Cell> shown_;  // the terminal's rows 1 to viewRows()
+    int viewLeft_ = 1;         // the console column on the terminal's first column
+    std::vector<Cell> shown_;  // the terminal's rows, at least 25
+    // Rows the terminal took into its scrollback since it was last cleared,
+    // which it brings back when it gets taller.
+    int scrolledBack_ = 0;
     // The terminal's cursor, where known (0: unknown), and whether it shows.
     int cursorRow_ = 0;
     int cursorColumn_ = 0;

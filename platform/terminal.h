@@ -45,6 +45,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/handle.h"
 #include "platform/key_source.h"
 
 namespace flightplan::platform {
@@ -74,6 +75,11 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Whether a handle is open on the terminal that shows the console, by the
+// device it is open on (any name or path to it): writing there would draw
+// under the console, so such an output goes through the console instead.
+bool showsConsole(Handle handle) noexcept;
 
 // Standard output carries the program's own data (the plan through "CONS:"):
 // the final screen is not written to it.

@@ -32,10 +32,11 @@ void compareNarrow(const TerminalModel& terminal, int step) {
     if (terminal.cursorVisible()) fail(step, "cursor shown over the notice");
 }
 
-// Whether the terminal shows the frame's rows from `top` on, as far as it
-// reaches, blank rows below, and the cursor as the frame says.
-bool showsFrame(const TerminalModel& terminal, const platform::ScreenFrame& frame, int top) {
-    const int columns = std::min(frame.columns, terminal.columns());
+// Whether the terminal shows the frame's rows from `top` on and its columns
+// from `left` on, as far as it reaches, blank rows below, and the cursor as
+// the frame says.
+bool showsFrame(const TerminalModel& terminal, const platform::ScreenFrame& frame, int top, int left) {
+    const int columns = std::min(frame.columns - left + 1, terminal.columns());
     if (frame.cursorRow < top || frame.cursorRow >= top + terminal.rows()) return false;
     for (int row = 1; row <= terminal.rows(); ++row) {
         const int consoleRow = top + row - 1;
@@ -43,17 +44,19 @@ bool showsFrame(const TerminalModel& terminal, const platform::ScreenFrame& fram
             char32_t wanted = U' ';
             if (consoleRow <= frame.rows && column <= columns)
                 wanted = platform::cp437Glyphs
-                    [frame.cells[static_cast<std::size_t>((consoleRow - 1) * frame.columns + column - 1)].character];
+                    [frame.cells[static_cast<std::size_t>((consoleRow - 1) * frame.columns + left + column - 2)]
+                         .character];
             if (terminal.at(row, column) != wanted) return false;
         }
     }
     if (terminal.cursorVisible() != frame.cursorVisible) return false;
-    return !frame.cursorVisible || (terminal.cursorRow() == frame.cursorRow - top + 1 &&
-                                    terminal.cursorColumn() == std::min(frame.cursorColumn, terminal.columns()));
+    return !frame.cursorVisible ||
+           (terminal.cursorRow() == frame.cursorRow - top + 1 &&
+            terminal.cursorColumn() == std::clamp(frame.cursorColumn - left + 1, 1, terminal.columns()));
 }
 
 // The terminal shows the frame's rows around its cursor (all 25 when it has
-// as many rows).
+// as many rows), and its columns around it on a terminal narrower than it.
 void compare(const TerminalModel& terminal, const platform::ScreenFrame& frame, int step) {
     if (!terminal.unknown().empty()) fail(step, "sequence the terminal model does not know: " + terminal.unknown());
     if (!terminal.attributesNormal()) fail(step, "attributes left changed");
@@ -62,7 +65,8 @@ void compare(const TerminalModel& terminal, const platform::ScreenFrame& frame, 
         return;
     }
     for (int top = 1; top <= std::max(1, frame.rows - terminal.rows() + 1); ++top)
-        if (showsFrame(terminal, frame, top)) return;
+        for (int left = 1; left <= std::max(1, frame.columns - terminal.columns() + 1); ++left)
+            if (showsFrame(terminal, frame, top, left)) return;
     fail(step, "the terminal does not show the console's rows around its cursor");
 }
 
@@ -109,9 +113,16 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
         case 7: {
             // A resize, then the whole screen again.
             terminalColumns = 10 + in.below(130);
-            terminalRows = 5 + in.below(45);
-            terminal.resize(terminalColumns, terminalRows, stale);
-            presenter.resize(terminalColumns, terminalRows);
+            terminalRows = 1 + in.below(49);
+            // Contents kept as a terminal keeps them (then the presenter is
+            // told so), or not known.
+            if (in.byte() & 2) {
+                terminal.resizeKeeping(terminalColumns, terminalRows);
+                presenter.terminalResized(terminalColumns, terminalRows);
+            } else {
+                terminal.resize(terminalColumns, terminalRows, stale);
+                presenter.resize(terminalColumns, terminalRows);
+            }
             // Painted again at once, or left for the next frame to draw from scratch.
             if (in.byte() & 1) {
                 terminal.feed(presenter.repaint());

@@ -18,6 +18,45 @@ void TerminalModel::resize(int columns, int rows, char32_t filler) {
     bottom_ = rows;
 }
 
+void TerminalModel::resizeKeeping(int newColumns, int newRows) {
+    std::vector<std::vector<char32_t>> shown;
+    for (int r = 1; r <= rows_; ++r) {
+        std::vector<char32_t> line(static_cast<std::size_t>(newColumns), U' ');
+        for (int c = 1; c <= std::min(columns_, newColumns); ++c) line[static_cast<std::size_t>(c - 1)] = cell(r, c);
+        shown.push_back(std::move(line));
+    }
+    if (newRows < rows_) {
+        const int dropped = std::min(rows_ - row_, rows_ - newRows);
+        shown.resize(static_cast<std::size_t>(rows_ - dropped));
+        const int pushed = static_cast<int>(shown.size()) - newRows;
+        for (int i = 0; i < pushed; ++i) scrollback_.push_back(shown[static_cast<std::size_t>(i)]);
+        shown.erase(shown.begin(), shown.begin() + pushed);
+        pullable_ += pushed;
+        row_ -= pushed;
+    } else {
+        const int pulled = std::min({pullable_, newRows - rows_, static_cast<int>(scrollback_.size())});
+        for (int i = 0; i < pulled; ++i) {
+            std::vector<char32_t> line = scrollback_.back();
+            scrollback_.pop_back();
+            line.resize(static_cast<std::size_t>(newColumns), U' ');
+            shown.insert(shown.begin(), std::move(line));
+        }
+        pullable_ -= pulled;
+        row_ += pulled;
+        shown.resize(static_cast<std::size_t>(newRows),
+                     std::vector<char32_t>(static_cast<std::size_t>(newColumns), U' '));
+    }
+    columns_ = newColumns;
+    rows_ = newRows;
+    cells_.clear();
+    for (const auto& line : shown) cells_.insert(cells_.end(), line.begin(), line.end());
+    row_ = std::clamp(row_, 1, rows_);
+    column_ = std::min(column_, columns_);
+    wrapNext_ = false;
+    top_ = 1;
+    bottom_ = rows_;
+}
+
 void TerminalModel::noteUnknown(std::string_view what) {
     if (unknown_.empty()) unknown_ = what.empty() ? std::string("?") : std::string(what);
 }
@@ -35,6 +74,8 @@ void TerminalModel::feed(std::string_view bytes) {
             } else if (byte == '\r') {
                 column_ = 1;
                 wrapNext_ = false;
+            } else if (byte == 0x0F) {
+                // Shift In: G0, the only set the model has.
             } else if (byte < 0x20 || byte == 0x7F) {
                 noteUnknown(std::string(1, c));
             } else if (byte < 0x80) {
@@ -65,6 +106,10 @@ void TerminalModel::feed(std::string_view bytes) {
                 state_ = State::csi;
                 parameters_.clear();
                 privateMarker_ = false;
+            } else if (c == '(') {
+                // G0 designated: only ASCII is known.
+            } else if (sequence_ == "\x1b(B") {
+                state_ = State::ground;
             } else {
                 noteUnknown(sequence_);
                 state_ = State::ground;
@@ -110,6 +155,10 @@ void TerminalModel::print(char32_t character) {
 }
 
 void TerminalModel::scrollUp(int top, int bottom) {
+    if (top == 1 && bottom == rows_) {
+        scrollback_.emplace_back(cells_.begin(), cells_.begin() + columns_);
+        ++pullable_;
+    }
     for (int r = top; r < bottom; ++r)
         for (int c = 1; c <= columns_; ++c) cell(r, c) = cell(r + 1, c);
     for (int c = 1; c <= columns_; ++c) cell(bottom, c) = U' ';
@@ -132,11 +181,18 @@ void TerminalModel::csi(char final) {
     if (privateMarker_) {
         if (parameters_.size() == 1 && parameters_[0] == 25 && (final == 'h' || final == 'l'))
             cursorVisible_ = final == 'h';
+        else if (parameters_.size() == 1 &&
+                 ((parameters_[0] == 6 && final == 'l') || (parameters_[0] == 7 && final == 'h')))
+            ;  // origin mode off, auto-wrap on: how the model always is
         else
             noteUnknown(sequence_);
         return;
     }
     switch (final) {
+    case 'l':
+        // Insert mode off, as the model always is.
+        if (parameters_.size() != 1 || parameters_[0] != 4) noteUnknown(sequence_);
+        break;
     case 'H':
     case 'f':
         row_ = std::clamp(parameter(0, 1), 1, rows_);
@@ -145,9 +201,10 @@ void TerminalModel::csi(char final) {
         break;
     case 'J': {
         const int mode = parameters_.empty() ? 0 : parameters_[0];
-        if (mode == 2 || mode == 3)
+        if (mode == 2 || mode == 3) {
             erase(1, 1, rows_, columns_);
-        else if (mode == 0)
+            pullable_ = 0;  // what an erase of the whole screen took is not brought back
+        } else if (mode == 0)
             erase(row_, column_, rows_, columns_);
         else if (mode == 1)
             erase(1, 1, row_, column_);

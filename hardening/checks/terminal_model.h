@@ -19,6 +19,11 @@ public:
     // A new size; every cell then holds `filler`, so only what is drawn
     // afterwards can match.
     void resize(int columns, int rows, char32_t filler);
+    // A new size that keeps what is shown, as terminals do: fewer rows drop
+    // those below the cursor, then move rows off the top into the
+    // scrollback; more rows bring back rows from the scrollback (those that
+    // went there since the screen was last erased whole), then blank rows.
+    void resizeKeeping(int columns, int rows);
 
     char32_t at(int row, int column) const {
         return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
@@ -51,6 +56,8 @@ private:
     int columns_;
     int rows_;
     std::vector<char32_t> cells_;
+    std::vector<std::vector<char32_t>> scrollback_;  // rows that left the top, oldest first
+    int pullable_ = 0;                               // of those, rows a taller screen brings back
     int row_ = 1;
     int column_ = 1;
     bool wrapNext_ = false;

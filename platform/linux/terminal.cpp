@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,7 +40,8 @@ struct StopBytes {
 
 // What the signal handlers need; there is one terminal per process.
 struct SignalShared {
-    volatile std::sig_atomic_t repaint = 0;
+    volatile std::sig_atomic_t repaint = 0;  // the terminal's contents are not known
+    volatile std::sig_atomic_t resized = 0;  // the terminal kept its contents at a new size
     volatile std::sig_atomic_t raw = 0;
     int keysFd = -1;
     int displayFd = -1;
@@ -111,7 +113,7 @@ void onContinue(int) {
     errno = savedErrno;
 }
 
-void onResize(int) { shared.repaint = 1; }
+void onResize(int) { shared.resized = 1; }
 
 struct OldHandler {
     int signal;
@@ -202,10 +204,15 @@ struct Terminal::State {
     }
     // After a resize or a continue: true when the terminal must be drawn anew.
     bool takeRepaint() {
-        if (!shared.repaint || displayFd < 0) return false;
+        if ((!shared.repaint && !shared.resized) || displayFd < 0) return false;
+        const bool unknown = shared.repaint != 0;
         shared.repaint = 0;
+        shared.resized = 0;
         if (const auto now = terminalSize(displayFd)) size = *now;
-        presenter.resize(size.columns, size.rows);
+        if (unknown)
+            presenter.resize(size.columns, size.rows);
+        else
+            presenter.terminalResized(size.columns, size.rows);
         return true;
     }
     void repaintIfAsked() {
@@ -240,8 +247,8 @@ void Terminal::State::end(const ScreenFrame* frame) {
     } else if (frame && displayFd >= 0) {
         takeRepaint();
         std::string bytes = presenter.update(*frame);  // before handBack, which starts from it
-        bytes += presenter.handBack();
-        bytes += presenter.freshRow();
+        const std::string plain = presenter.linesInPlaceOfNotice();
+        bytes += plain.empty() ? presenter.handBack() + presenter.freshRow() : plain;
         send(bytes);
     }
     if (shared.raw) {
@@ -272,6 +279,7 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
     // A stop sends nothing to a terminal without cursor control.
     shared.displayFd = lineMode ? -1 : s.displayFd;
     shared.repaint = 0;
+    shared.resized = 0;
     keepStopBytes({});
 
     // There keys come as lines, with the terminal's own line editing.
@@ -328,6 +336,19 @@ void Terminal::finish(const ScreenFrame& frame) { state_->end(&frame); }
 const std::string& Terminal::outputFailure() const noexcept { return state_->outputFailure; }
 
 void reserveStandardOutput() noexcept { standardOutputReserved = true; }
+
+bool showsConsole(Handle handle) noexcept {
+    const int display = displayTerminal().fd;
+    struct stat opened {
+    }, shown{};
+    if (display < 0 || ::fstat(descriptorOf(handle), &opened) != 0 || ::fstat(display, &shown) != 0) return false;
+    if (!S_ISCHR(opened.st_mode) || !S_ISCHR(shown.st_mode)) return false;
+    if (opened.st_rdev == shown.st_rdev) return true;
+    // /dev/tty is the controlling terminal, whichever device that is.
+    constexpr unsigned controllingMajor = 5;
+    const bool controlling = major(opened.st_rdev) == controllingMajor && minor(opened.st_rdev) == 0;
+    return controlling && ::tcgetpgrp(display) != -1;
+}
 
 Key Terminal::nextKey() {
     State& s = *state_;

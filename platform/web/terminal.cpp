@@ -91,6 +91,9 @@ const std::string& Terminal::outputFailure() const noexcept {
 
 void reserveStandardOutput() noexcept {}
 
+// A typed path is never the page's screen: that is "SCRN:" alone.
+bool showsConsole(Handle) noexcept { return false; }
+
 Key Terminal::nextKey() {
     State& s = *state_;
     auto lastByte = std::chrono::steady_clock::now();

@@ -91,7 +91,8 @@ public:
     void show(const ScreenFrame& frame) override { send(presenter_.update(frame)); }
     void handBack(const ScreenFrame& frame) override {
         std::string bytes = presenter_.update(frame);  // before handBack, which starts from it
-        bytes += presenter_.handBack();
+        const std::string lines = presenter_.linesInPlaceOfNotice();
+        bytes += lines.empty() ? presenter_.handBack() : lines;
         send(bytes);
     }
     void resize(const ScreenFrame*) override {

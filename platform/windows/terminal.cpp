@@ -19,6 +19,7 @@
 #include "platform/windows/console_view.h"
 #include "platform/windows/file_errors.h"
 #include "platform/windows/stream_keys.h"
+#include "platform/windows/system_handle.h"
 #include "platform/windows/termination.h"
 
 namespace flightplan::platform {
@@ -227,6 +228,9 @@ bool Terminal::showsStandardError() const noexcept {
 const std::string& Terminal::outputFailure() const noexcept { return state_->outputFailure; }
 
 void reserveStandardOutput() noexcept { standardOutputReserved = true; }
+
+// A process has one console: any handle open on console output shows it.
+bool showsConsole(Handle handle) noexcept { return handle != Handle::none && isConsole(systemHandle(handle)); }
 
 bool Terminal::hasDisplay() const noexcept { return state_->display != nullptr; }
 

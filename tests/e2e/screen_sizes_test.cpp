@@ -97,6 +97,106 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ScreenSizes,
                                     "_" + std::to_string(instance.param.count);
                          });
 
+// Resizes while the dialogue waits and while the closing beep plays: the
+// terminal moves rows into its scrollback as it gets shorter and brings them
+// back as it gets taller, and every row reaches the history once, in order.
+// Six waypoints (the worked plan) stay on the screen; forty scroll the window.
+TEST(ScreenSizes, EveryRowReachesTheHistoryOnceWhateverTheResizes) {
+    std::vector<std::string> sixWaypoints;
+    std::istringstream worked(support::planScreenText(support::code19count6));
+    for (std::string line; std::getline(worked, line);) sixWaypoints.push_back(line);
+    const std::pair<int, std::vector<std::string>> plans[] = {{6, sixWaypoints}, {40, planRows(19, 40)}};
+    for (const auto& [count, plan] : plans) {
+        TmuxSession session(80, 25, inTerminal());
+        const auto storm = [&] {
+            for (const int rows : {3, 25, 10, 25, 1, 17, 2, 25}) {
+                session.resize(80, rows);
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
+            // The terminal tells the program its last size a little later.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+        ASSERT_TRUE(cursorRowIs(session, "?")) << session.dump();
+        storm();
+        answer(session, "40000");
+        ASSERT_TRUE(session.waitForText("OUT OF RANGE")) << session.dump();
+        ASSERT_TRUE(cursorRowIs(session, "?")) << session.dump();
+        storm();
+        answer(session, "19");
+        ASSERT_TRUE(session.waitForText("Enter the Number of")) << session.dump();
+        ASSERT_TRUE(cursorRowIs(session, "?")) << session.dump();
+        storm();
+        answer(session, std::to_string(count));
+        const std::string dashes(54, '-');
+        ASSERT_TRUE(session.waitFor([&](const auto& rows) {
+            return std::count(rows.begin(), rows.end(), dashes) == (count == 6 ? 2 : 1);
+        })) << session.dump();
+        storm();
+        ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
+
+        std::vector<std::string> expected{"- WELCOME COMMANDER -",
+                                          "Enter Random Fight Plan Generation Code Number:",
+                                          "(input any number from -32768 to 32767)",
+                                          "? 40000",
+                                          "Your Code Number input is - OUT OF RANGE -",
+                                          "Enter Random Fight Plan Generation Code Number:",
+                                          "(input any number from -32768 to 32767)",
+                                          "? 19",
+                                          "Enter the Number of Waypoints desired in this Flight Plan:",
+                                          "? " + std::to_string(count)};
+        expected.insert(expected.end(), plan.begin(), plan.end());
+        expected.push_back("MARK");
+        auto history = session.history();
+        while (!history.empty() && history.back().empty()) history.pop_back();
+        const auto differ = std::mismatch(history.begin(), history.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(differ.first == history.end() && differ.second == expected.end())
+            << count << " waypoints, history row " << (differ.first - history.begin() + 1) << " is \""
+            << (differ.first == history.end() ? "(none)" : *differ.first) << "\", expected \""
+            << (differ.second == expected.end() ? "(none)" : *differ.second) << "\"\n"
+            << session.dump();
+    }
+}
+
+struct DirtyMode {
+    const char* name;
+    const char* set;  // what an earlier program left behind
+};
+
+// A terminal left in a mode the drawing does not expect: the dialogue, a plan
+// that scrolls and the typed code come out as in a fresh terminal (typed 123,
+// two Backspaces, and a 9 pasted, bracketed where the terminal brackets
+// pastes), and the shell finds the modes at their defaults afterwards.
+TEST(ScreenSizes, ATerminalLeftDirtyIsSetRightForTheRunAndAfterIt) {
+    const DirtyMode modes[] = {
+        {"scroll region", "\\033[1;10r"}, {"origin mode", "\\033[5;20r\\033[?6h"}, {"insert mode", "\\033[4h"},
+        {"auto-wrap off", "\\033[?7l"},   {"line drawing set", "\\033(0"},         {"shifted to G1", "\\033)0\\016"},
+        {"reverse video", "\\033[7m"},    {"bracketed paste", "\\033[?2004h"},
+    };
+    for (const auto& mode : modes) {
+        TmuxSession session(80, 25, std::string("printf '") + mode.set + "'; " + inTerminal());
+        ASSERT_TRUE(cursorRowIs(session, "?")) << mode.name << "\n" << session.dump();
+        session.type("123");
+        session.press("BSpace");
+        session.press("BSpace");
+        session.tmux({"set-buffer", "-b", "typed", "9"});
+        session.tmux({"paste-buffer", "-p", "-b", "typed", "-t", "t"});
+        ASSERT_TRUE(cursorRowIs(session, "? 19")) << mode.name << "\n" << session.dump();
+        session.press("Enter");
+        EXPECT_TRUE(session.waitForText("Enter the Number of")) << mode.name << "\n" << session.dump();
+        answer(session, "40");
+        ASSERT_TRUE(session.waitForText("MARK")) << mode.name << "\n" << session.dump();
+        const auto history = session.history();
+        const auto heading = std::find(history.begin(), history.end(), planRows(19, 40).front());
+        auto expected = planRows(19, 40);
+        expected.push_back("MARK");
+        EXPECT_EQ(top({heading, history.end()}, expected.size()), expected) << mode.name << "\n" << session.dump();
+        const std::string flags =
+            session.tmux({"display-message", "-p", "-t", "t",
+                          "#{insert_flag} #{origin_flag} #{wrap_flag} #{scroll_region_upper} #{scroll_region_lower}"});
+        EXPECT_EQ(flags, "0 0 1 0 24\n") << mode.name;
+    }
+}
+
 // While the dialogue outgrows a terminal of five rows, the row being typed on
 // stays on it, the rows above it in the history.
 TEST(ScreenSizes, TheTypedRowStaysOnAShortTerminal) {
@@ -156,7 +256,8 @@ TEST(ScreenSizes, TooNarrowShowsANoticeUntilWideEnough) {
 }
 
 // A resize during the closing beep's wait, after the last frame: the hand-back
-// draws the plan for the new size (the 80 columns cut at 50, nothing wrapped).
+// draws the plan for the new size, nothing wrapped; 50 of the 80 columns,
+// those that keep the line just ended, the dashes', in view (columns 6 to 55).
 TEST(ScreenSizes, AResizeDuringTheClosingBeepIsDrawn) {
     TmuxSession session(80, 25, inTerminal());
     const std::string dashes(54, '-');
@@ -169,7 +270,7 @@ TEST(ScreenSizes, AResizeDuringTheClosingBeepIsDrawn) {
     session.resize(50, 25);
     ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
     auto expected = planRows(1234, 5);
-    for (auto& row : expected) row = row.substr(0, 50);
+    for (auto& row : expected) row = row.size() > 5 ? row.substr(5, 50) : "";
     expected.push_back("MARK");
     EXPECT_EQ(top(session.screen(), expected.size()), expected) << session.dump();
 }

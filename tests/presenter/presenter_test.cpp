@@ -24,7 +24,7 @@ TEST(Presenter, SendsOnlyWhatChanged) {
     EXPECT_NE(first.find("\x1b[2J"), std::string::npos);  // the first frame starts from a clear
     EXPECT_EQ(presenter.update(model.takeFrame(false)), "");
     model.write("x");
-    EXPECT_EQ(presenter.update(model.takeFrame(false)), "\x1b[24;1Hx");
+    EXPECT_EQ(presenter.update(model.takeFrame(false)), "x");  // the cursor was left there
 }
 
 // Line feeds on the terminal's last row scroll the whole terminal, so the
@@ -39,7 +39,7 @@ TEST(Presenter, WindowScrollIsSentAsScrollOfTheWholeTerminal) {
         model.write("Vega");
         model.endLine();  // two scrolls
         const std::string bytes = presenter.update(model.takeFrame(false));
-        EXPECT_EQ(bytes.rfind("\x1b[" + std::to_string(terminalRows) + ";1H\n\n", 0), 0u) << bytes;
+        EXPECT_EQ(bytes.rfind("\x1b[999;1H\n\n", 0), 0u) << bytes;  // the last row, whatever the height
         EXPECT_EQ(bytes.find(";24r"), std::string::npos) << "no scroll region: " << bytes;
         EXPECT_LT(bytes.size(), 60u) << "a scroll is not a redraw: " << bytes;
     }

@@ -94,11 +94,17 @@ const DeviceName* deviceNamed(std::string_view upper) noexcept {
     return nullptr;
 }
 
-// A path: a character device is written through, anything else is a disk file.
-ChannelKind bindPath(const platform::FileServices& files, std::string_view typed, Site site) {
+// A path: the terminal that shows the console is the screen, another
+// character device is written through, anything else is a disk file.
+ChannelKind bindPath(OutputTarget* screen, const platform::FileServices& files, std::string_view typed, Site site) {
     const auto file = files.openForWriting(pathFromTypedName(typed));
     if (file.fault != platform::FileFault::none) raiseFileFault(file.fault, true, site);
     try {
+        if (file.kind == platform::HandleKind::characterDevice && screen != nullptr &&
+            platform::showsConsole(file.handle)) {
+            files.close(file.handle);
+            return ScreenDevice(*screen);
+        }
         if (file.kind == platform::HandleKind::characterDevice) return CharacterDevice(files, file.handle);
         return DiskFile(files, file.handle);
     } catch (...) {
@@ -161,7 +167,7 @@ void OutputFile::openForOutput(std::string_view name, FileNumber number, std::ui
         channels_.front().kind =
             device != nullptr
                 ? device->bind(Binding{screen_, files_, standardOutput_, device->unit, upper.substr(5), site})
-                : bindPath(files_, typed, site);
+                : bindPath(screen_, files_, typed, site);
     } catch (const std::bad_alloc&) {
         channels_.pop_front();
         raiseError(ErrorCode::outOfMemory, site);
