@@ -149,7 +149,7 @@ private:
             for (const Option& candidate : options)
                 if (candidate.letter != 0 && candidate.letter == letters[at] && offered(candidate)) option = &candidate;
             if (option == nullptr) return complain("invalid option -- '" + printable(letters.substr(at, 1)) + "'");
-            const std::string shown = "-" + std::string(1, option->letter);
+            const std::string shown{'-', option->letter};
             if (option->action != Action::answer) {
                 take(*option, shown, {});
                 continue;
