@@ -63,21 +63,29 @@ class Page {
     const { columns, rows, fontSize, fontFamily } = screenStyle();
     this.columns = columns;
     this.rows = rows;
-    // The screen reader mode keeps the rows, and what is written, in the
-    // accessibility tree; Tab is left to the page, to move the focus on.
     this.terminal = new Terminal({
       cols: columns, rows, scrollback: 0, fontSize, fontFamily,
-      theme: { background: '#000000', foreground: '#aaaaaa' },
-      screenReaderMode: true, minimumContrastRatio: 4.5,
+      theme: { background: '#000000', foreground: '#aaaaaa' }, minimumContrastRatio: 4.5,
     });
+    // Tab is left to the page, to move the focus on.
     this.terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
-    this.terminal.open(document.getElementById('screen'));
-    this.terminal.onData((data) => this.typed(data));
+    this.terminal.onData((data) => this.keyed(data));
     this.encoder = new TextEncoder();
     this.audio = null;
     this.oscillator = null;
     this.answers = {};
     this.files = [];
+  }
+
+  // The terminal drawn in its box, in turns short enough to leave a phone
+  // free between them. The screen reader mode keeps the rows, and what is
+  // written, in the accessibility tree.
+  async open() {
+    await nextTurn();
+    this.terminal.open(document.getElementById('screen'));
+    await nextTurn();
+    this.terminal.options.screenReaderMode = true;
+    await nextTurn();
     // For the tests: what the page did that leaves no trace on the screen.
     window.flightplanPage = this;
   }
@@ -134,8 +142,13 @@ class Page {
     };
   }
 
-  typed(data) {
+  // A key the user pressed: it also lets the page's audio start.
+  keyed(data) {
     this.resumeAudio();
+    this.typed(data);
+  }
+
+  typed(data) {
     if (data.includes('\x03')) this.interrupted = true;
     this.queue.push(...this.encoder.encode(data.replaceAll('\x03', '')));
   }
@@ -212,6 +225,9 @@ class Page {
   }
 
   playTone(hz, ms) {
+    // Browsers start audio only after the user's first key press or click;
+    // before it, an audio context (slow to make) would stay silent.
+    if (this.audio === null && navigator.userActivation && !navigator.userActivation.hasBeenActive) return false;
     this.resumeAudio();
     if (this.audio === null) return false;
     const oscillator = this.audio.createOscillator();
@@ -296,6 +312,10 @@ function describePlan(answers) {
     'the same code and count give the same plan every time.';
 }
 
+function nextTurn() {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
 function setStatus(text) {
   document.getElementById('status').textContent = text;
 }
@@ -329,8 +349,9 @@ async function main() {
   document.head.append(preload);
   const [createProgram] = await Promise.all([loadProgram(name), loadScript('xterm.js')]);
   const page = new Page(name, params, createProgram);
+  await page.open();
   document.getElementById('enter').addEventListener('click', () => {
-    page.typed('\r');
+    page.keyed('\r');
     page.terminal.focus();
   });
   document.getElementById('again').addEventListener('click', () => page.start(false));
