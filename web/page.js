@@ -373,10 +373,14 @@ async function main() {
 }
 
 // The service worker keeps the site for visits without a network; it is
-// asked for once the page has loaded, so it never delays the first screen.
+// asked for once the page has loaded, so it never delays the first screen,
+// and asked each time whether the site has a new build, whose worker then
+// keeps the new files in place of the old.
 window.addEventListener('load', () => {
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
+      .then((registration) => registration.active && registration.update())
+      .catch(() => {});
   }
 });
 

@@ -90,7 +90,7 @@ export async function screenText(page) {
 }
 
 // A Linux program run through pipes in a folder of its own: its status, its
-// standard output (the final screen) and the files it left.
+// standard output (the final screen; `output` as bytes) and the files it left.
 export function runLinux(program, answers, env = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'flightplan-web-'));
   try {
@@ -99,7 +99,7 @@ export function runLinux(program, answers, env = {}) {
     });
     const files = {};
     for (const name of readdirSync(folder)) files[name] = readFileSync(join(folder, name));
-    return { status: run.status, stdout: run.stdout.toString('utf8'), files };
+    return { status: run.status, stdout: run.stdout.toString('utf8'), output: run.stdout, files };
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
