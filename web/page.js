@@ -211,7 +211,14 @@ class Page {
   async planText() {
     const { code, count } = this.answers;
     const key = `${code}\n${count}`;
-    if (this.plan?.key !== key) this.plan = { key, text: makePlanText(code, count) };
+    if (this.plan?.key !== key) {
+      const text = makePlanText(code, count);
+      // A run that failed is tried again at the next click.
+      text.catch(() => {
+        if (this.plan?.text === text) this.plan = null;
+      });
+      this.plan = { key, text };
+    }
     return this.plan.text;
   }
 
