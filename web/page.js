@@ -1,6 +1,7 @@
 // The page around the programs: the terminal widget, the keys, the beep, the
-// plan file's download, the print dialog, and links that carry a plan's
-// answers. The programs reach all of it through `Module.page`.
+// plan file's download, the print dialog, links that carry a plan's answers,
+// and a finished plan shared or copied. The programs reach all of it through
+// `Module.page`.
 'use strict';
 
 const programs = {
@@ -28,27 +29,63 @@ function chosenProgram(params) {
   return programs[params.get('program')] ? params.get('program') : 'screen';
 }
 
-function columnsForPage() {
-  return window.matchMedia('(max-width: 759px)').matches ? 40 : 80;
+// The console's columns, rows and font, as the page's style gives its box.
+function screenStyle() {
+  const style = getComputedStyle(document.getElementById('screen'));
+  return {
+    columns: Number(style.getPropertyValue('--columns')),
+    rows: Number(style.getPropertyValue('--rows')),
+    fontSize: parseFloat(style.fontSize),
+    fontFamily: style.fontFamily,
+  };
+}
+
+// Plan text has the line ends of the user's system.
+function usesCrLf() {
+  const platform = navigator.userAgentData?.platform ?? navigator.platform ?? '';
+  return /^win/i.test(platform);
+}
+
+// Each program's module factory, once its script is loaded. Both scripts
+// name their factory `createProgram`, so each is taken as its script ends.
+const factories = {};
+
+function loadProgram(name) {
+  factories[name] ??= loadScript(programs[name].script).then(() => window.createProgram);
+  return factories[name];
 }
 
 class Page {
-  constructor(name, params) {
+  constructor(name, params, createProgram) {
     this.name = name;
     this.params = params;
-    this.columns = columnsForPage();
+    this.createProgram = createProgram;
+    const { columns, rows, fontSize, fontFamily } = screenStyle();
+    this.columns = columns;
+    this.rows = rows;
     this.terminal = new Terminal({
-      cols: this.columns, rows: 25, scrollback: 0, fontSize: 15,
-      fontFamily: 'DejaVu Sans Mono, Menlo, Consolas, monospace',
-      theme: { background: '#000000', foreground: '#aaaaaa' },
+      cols: columns, rows, scrollback: 0, fontSize, fontFamily,
+      theme: { background: '#000000', foreground: '#aaaaaa' }, minimumContrastRatio: 4.5,
     });
-    this.terminal.open(document.getElementById('screen'));
-    this.terminal.onData((data) => this.typed(data));
+    // Tab is left to the page, to move the focus on.
+    this.terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
+    this.terminal.onData((data) => this.keyed(data));
     this.encoder = new TextEncoder();
     this.audio = null;
     this.oscillator = null;
     this.answers = {};
     this.files = [];
+  }
+
+  // The terminal drawn in its box, in turns short enough to leave a phone
+  // free between them. The screen reader mode keeps the rows, and what is
+  // written, in the accessibility tree.
+  async open() {
+    await nextTurn();
+    this.terminal.open(document.getElementById('screen'));
+    await nextTurn();
+    this.terminal.options.screenReaderMode = true;
+    await nextTurn();
     // For the tests: what the page did that leaves no trace on the screen.
     window.flightplanPage = this;
   }
@@ -62,6 +99,7 @@ class Page {
     this.terminal.reset();
     this.terminal.focus();
     setStatus('');
+    describePlan(null);
     document.getElementById('share').hidden = true;
     document.getElementById('again').hidden = true;
     // main's status comes when it returns, which after a wait for a key is
@@ -75,7 +113,7 @@ class Page {
       settled = true;
       this.exited(status);
     };
-    createProgram({
+    this.createProgram({
       page: this.bridge(),
       print: (text) => console.log(text),
       printErr: (text) => setStatus(text),
@@ -93,7 +131,7 @@ class Page {
     return {
       write: (bytes) => this.terminal.write(bytes),
       columns: () => this.columns,
-      rows: () => 25,
+      rows: () => this.rows,
       takeTyped: (capacity) => this.queue.splice(0, capacity),
       lineEntered: (text) => this.noteAnswer(text),
       interruptAsked: () => this.interrupted,
@@ -104,8 +142,13 @@ class Page {
     };
   }
 
-  typed(data) {
+  // A key the user pressed: it also lets the page's audio start.
+  keyed(data) {
     this.resumeAudio();
+    this.typed(data);
+  }
+
+  typed(data) {
     if (data.includes('\x03')) this.interrupted = true;
     this.queue.push(...this.encoder.encode(data.replaceAll('\x03', '')));
   }
@@ -181,8 +224,26 @@ class Page {
     if (link !== null) {
       document.getElementById('link').value = link;
       document.getElementById('share').hidden = false;
+      describePlan(this.answers);
     }
     document.getElementById('again').hidden = false;
+  }
+
+  // The plan's text as the file program writes it through CONS:, made by
+  // that program run out of sight for the same answers; line ends of the
+  // user's system.
+  async planText() {
+    const { code, count } = this.answers;
+    const key = `${code}\n${count}`;
+    if (this.plan?.key !== key) {
+      const text = makePlanText(code, count);
+      // A run that failed is tried again at the next click.
+      text.catch(() => {
+        if (this.plan?.text === text) this.plan = null;
+      });
+      this.plan = { key, text };
+    }
+    return this.plan.text;
   }
 
   resumeAudio() {
@@ -195,6 +256,9 @@ class Page {
   }
 
   playTone(hz, ms) {
+    // Browsers start audio only after the user's first key press or click;
+    // before it, an audio context (slow to make) would stay silent.
+    if (this.audio === null && navigator.userActivation && !navigator.userActivation.hasBeenActive) return false;
     this.resumeAudio();
     if (this.audio === null) return false;
     const oscillator = this.audio.createOscillator();
@@ -243,6 +307,46 @@ class Page {
   }
 }
 
+async function makePlanText(code, count) {
+  const createProgram = await loadProgram('file');
+  const typed = [...new TextEncoder().encode(`plan.txt\r${code}\r${count}\r`)];
+  const bytes = await new Promise((resolve, reject) => {
+    createProgram({
+      page: {
+        write: () => {}, columns: () => 80, rows: () => 25,
+        takeTyped: (capacity) => typed.splice(0, capacity),
+        lineEntered: () => {}, interruptAsked: () => false,
+        playTone: () => false, silenceTone: () => {},
+        offerFile: (name, plan) => resolve(plan), printText: () => {},
+      },
+      print: () => {}, printErr: () => {},
+      onExit: (status) => reject(new Error(`the plan's run ended with status ${status}`)),
+    }).then((module) => module.callMain([]));
+  });
+  const text = Array.from(bytes, (byte) => (byte === 13 ? '\r' : byte === 10 ? '\n' : cp437[byte])).join('');
+  return usesCrLf() ? text : text.replaceAll('\r\n', '\n');
+}
+
+// The title and description name the plan shown (none: the page's own).
+const pageTitle = document.title;
+const pageDescription = document.querySelector('meta[name="description"]').content;
+
+function describePlan(answers) {
+  const meta = document.querySelector('meta[name="description"]');
+  if (answers === null) {
+    document.title = pageTitle;
+    meta.content = pageDescription;
+    return;
+  }
+  document.title = `Flight plan: code ${answers.code}, ${answers.count} waypoints`;
+  meta.content = `The flight plan of generation code ${answers.code} with ${answers.count} waypoints: ` +
+    'the same code and count give the same plan every time.';
+}
+
+function nextTurn() {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
 function setStatus(text) {
   document.getElementById('status').textContent = text;
 }
@@ -257,23 +361,58 @@ function loadScript(src) {
   });
 }
 
+function copyText(text, done) {
+  if (!navigator.clipboard) {
+    setStatus('This browser gives the page no clipboard.');
+    return;
+  }
+  Promise.resolve(text).then((value) => navigator.clipboard.writeText(value))
+    .then(() => setStatus(done), () => setStatus('The browser did not let the page copy.'));
+}
+
 async function main() {
   const params = new URLSearchParams(window.location.search);
   const name = chosenProgram(params);
   document.getElementById(`choose-${name}`).setAttribute('aria-current', 'page');
-  await loadScript(programs[name].script);
-  const page = new Page(name, params);
+  // The module, its code and the terminal widget load side by side.
+  const preload = Object.assign(document.createElement('link'),
+    { rel: 'preload', as: 'fetch', href: programs[name].script.replace(/\.js$/, '.wasm'), crossOrigin: 'anonymous' });
+  document.head.append(preload);
+  const [createProgram] = await Promise.all([loadProgram(name), loadScript('xterm.js')]);
+  const page = new Page(name, params, createProgram);
+  await page.open();
   document.getElementById('enter').addEventListener('click', () => {
-    page.typed('\r');
+    page.keyed('\r');
     page.terminal.focus();
   });
   document.getElementById('again').addEventListener('click', () => page.start(false));
   document.getElementById('copy').addEventListener('click', () => {
     const link = document.getElementById('link');
     link.select();
-    if (navigator.clipboard) navigator.clipboard.writeText(link.value).catch(() => {});
+    copyText(link.value, 'The link is on the clipboard.');
   });
+  document.getElementById('copy-plan').addEventListener('click', () =>
+    copyText(page.planText(), 'The plan is on the clipboard.'));
+  const share = document.getElementById('share-link');
+  if (navigator.share) {
+    share.hidden = false;
+    share.addEventListener('click', () => {
+      navigator.share({ title: document.title, url: document.getElementById('link').value }).catch(() => {});
+    });
+  }
   page.start(true);
 }
+
+// The service worker keeps the site for visits without a network; it is
+// asked for once the page has loaded, so it never delays the first screen,
+// and asked each time whether the site has a new build, whose worker then
+// keeps the new files in place of the old.
+window.addEventListener('load', () => {
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
+      .then((registration) => registration.active && registration.update())
+      .catch(() => {});
+  }
+});
 
 main().catch((error) => setStatus(String(error)));

@@ -1,9 +1,31 @@
 # The page's build: the library lacks std::source_location and std::bit_cast,
 # exceptions must be asked for, and the programs wait for keys and the beep
 # by handing the page its turn (Asyncify), so they are built as modules the
-# page starts.
+# page starts. Built for size: a phone fetches and compiles every byte.
 target_include_directories(platform BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/platform/compat)
-target_compile_options(platform PUBLIC -fexceptions)
-target_link_options(platform PUBLIC -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+target_compile_options(platform PUBLIC -fexceptions -Oz)
+
+# Asyncify instruments only the functions that can be on the stack when the
+# run hands the page its turn (the key wait, the clock's sleep, the turn
+# between frames): those of waiting_functions.txt. Without the list every
+# function that calls through a pointer or may throw is, the C and C++
+# libraries' included, and the modules are half as large again. The list
+# takes all of the system's own functions (and the library's templates over
+# its types, such as std::function's call) rather than the stacks seen to
+# wait, which change with inlining and missed a path of "CONS:". A name is
+# as the module's name section spells it (link with --profiling-funcs to see
+# them); `*` matches any run of characters. FLIGHTPLAN_WEB_WAITS_LIST=OFF
+# instruments everything.
+option(FLIGHTPLAN_WEB_WAITS_LIST "Asyncify only the functions that wait" ON)
+set(asyncify -sASYNCIFY)
+if(FLIGHTPLAN_WEB_WAITS_LIST)
+  # Named by its content, so that a changed list links the modules anew.
+  file(SHA256 ${CMAKE_CURRENT_LIST_DIR}/waiting_functions.txt waits_hash)
+  string(SUBSTRING ${waits_hash} 0 12 waits_hash)
+  set(waits ${CMAKE_BINARY_DIR}/asyncify-only-${waits_hash}.txt)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/waiting_functions.txt ${waits} COPYONLY)
+  list(APPEND asyncify -sASYNCIFY_ONLY=@${waits})
+endif()
+target_link_options(platform PUBLIC -fexceptions -Oz ${asyncify} -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINVOKE_RUN=0
   -sEXPORTED_RUNTIME_METHODS=callMain,Asyncify -sEXPORT_NAME=createProgram -sENVIRONMENT=web)

@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { linkTo, openPage, runLinux, screenText, shareSiteAndBrowser, waitForExit } from './support.mjs';
+import { linkTo, openPage, runLinux, screenText, shareSiteAndBrowser, typeKeys, waitForExit } from './support.mjs';
 
 const shared = shareSiteAndBrowser();
 
@@ -47,6 +47,16 @@ test('the devices: NULL: discards, SCRN: and CONS: show the plan, KYBD: is 54, C
     assert.equal(downloads, 0, name);
     await context.close();
   }
+});
+
+test('CONS: shows a plan longer than the write buffer, as SCRN: does on Linux', async () => {
+  // 10,000 waypoints are some 240 KB: the buffer hands them over in whole units.
+  const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'file' }));
+  await typeKeys(page, 'CONS:\r5\r10000\r');
+  assert.equal(await waitForExit(page, 120000), 0);
+  const linux = runLinux('flightplan-file', 'SCRN:\n5\n10000\n');
+  assert.equal(await screenText(page), linux.stdout.replaceAll('SCRN:', 'CONS:'));
+  await context.close();
 });
 
 test('LPT1: puts the plan before the print dialog', async () => {

@@ -84,8 +84,9 @@ function watchTones() {
 }
 
 test('the beep is a square wave of 799.7 Hz for 247 ms', async () => {
-  const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen', code: '1', count: '1' }),
-    { before: watchTones });
+  // Keys the user presses let the page's audio start.
+  const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen' }), { before: watchTones });
+  await typeKeys(page, '1\r1\r');
   assert.equal(await waitForExit(page), 0);
   const tones = await page.evaluate(() => window.tones);
   assert.equal(tones.length, 1);

@@ -2,44 +2,32 @@
 // Chromium driven through playwright-core, and the Linux programs run through
 // pipes for the bytes and screens the page must match.
 import { spawnSync } from 'node:child_process';
-import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { extname, join, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { serveFolder } from '../../web/serve.mjs';
+
 const root = resolve(fileURLToPath(import.meta.url), '../../..');
-const site = process.env.FLIGHTPLAN_WEB_SITE ?? join(root, 'build-web/site');
+export const site = process.env.FLIGHTPLAN_WEB_SITE ?? join(root, 'build-web/site');
 const linuxPrograms = process.env.FLIGHTPLAN_BIN_DIR ?? join(root, 'build/programs');
 const require = createRequire(join(root, '.cache/web/node_modules/'));
 const { chromium } = require('playwright-core');
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-
-export async function serveSite() {
-  const server = createServer((request, response) => {
-    const path = new URL(request.url, 'http://localhost').pathname;
-    const file = join(site, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(site)) {
-      response.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = readFileSync(file);
-      response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' }).end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+// The site as a static host serves it, precompressed files included; a copy
+// of it elsewhere when `folder` is given.
+export function serveSite(folder = site) {
+  return serveFolder(folder);
 }
 
 export async function launchBrowser() {
   const executablePath = process.env.CHROMIUM ?? '/usr/bin/chromium';
-  return chromium.launch({ executablePath, args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'] });
+  // Chromium's sandbox refuses to start as root, and only there is it left out.
+  const sandbox = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
+  return chromium.launch({ executablePath, args: [...sandbox, '--autoplay-policy=no-user-gesture-required'] });
 }
 
 // The site and one browser for every test of a file: `site` and `browser`
@@ -102,7 +90,7 @@ export async function screenText(page) {
 }
 
 // A Linux program run through pipes in a folder of its own: its status, its
-// standard output (the final screen) and the files it left.
+// standard output (the final screen; `output` as bytes) and the files it left.
 export function runLinux(program, answers, env = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'flightplan-web-'));
   try {
@@ -111,7 +99,7 @@ export function runLinux(program, answers, env = {}) {
     });
     const files = {};
     for (const name of readdirSync(folder)) files[name] = readFileSync(join(folder, name));
-    return { status: run.status, stdout: run.stdout.toString('utf8'), files };
+    return { status: run.status, stdout: run.stdout.toString('utf8'), output: run.stdout, files };
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
