@@ -30,16 +30,21 @@ std::size_t savedRow(const std::vector<std::string>& rows) {
     return rows.size();
 }
 
-void answer(TmuxSession& session, const std::string& name) {
-    ASSERT_TRUE(session.waitForText("Enter Filename: ?")) << session.dump();
-    session.type(name);
-    session.press("Enter");
+// Code 100 and 3 waypoints, once the file name is entered.
+void answerCodeAndCount(TmuxSession& session) {
     ASSERT_TRUE(session.waitForText("(input any number from -32768 to 32767)")) << session.dump();
     session.type("100");
     session.press("Enter");
     ASSERT_TRUE(session.waitForText("Waypoints desired")) << session.dump();
     session.type("3");
     session.press("Enter");
+}
+
+void answer(TmuxSession& session, const std::string& name) {
+    ASSERT_TRUE(session.waitForText("Enter Filename: ?")) << session.dump();
+    session.type(name);
+    session.press("Enter");
+    answerCodeAndCount(session);
 }
 
 TEST(FileTerminal, AShortNameFollowsTheMessageOnItsRow) {
@@ -98,12 +103,7 @@ TEST(FileTerminal, APaneMadeNarrowerFollowsTheCursorAcrossTheColumns) {
         << session.dump();
     EXPECT_EQ(session.screen()[0], "- WELCOME COMMANDER -");
     session.press("Enter");
-    ASSERT_TRUE(session.waitForText("(input any number from -32768 to 32767)")) << session.dump();
-    session.type("100");
-    session.press("Enter");
-    ASSERT_TRUE(session.waitForText("Waypoints desired")) << session.dump();
-    session.type("3");
-    session.press("Enter");
+    answerCodeAndCount(session);
     ASSERT_TRUE(session.waitUntilFinished()) << session.dump();
     // The saved line ends at console column 66, the shell's prompt after it.
     const std::string saved = savedMessage + " " + name;

@@ -49,6 +49,18 @@ void expectTerminalAsFound(const TmuxSession& session) {
     EXPECT_EQ(support::contentsOf(session.folder() + "/after"), before);
 }
 
+
+// The top of the screen after the code 40000 was entered: out of range, and
+// the question asked again.
+const std::vector<std::string> outOfRangeAskedAgain{"- WELCOME COMMANDER -",
+                                                    "Enter Random Fight Plan Generation Code Number:",
+                                                    "(input any number from -32768 to 32767)",
+                                                    "? 40000",
+                                                    "Your Code Number input is - OUT OF RANGE -",
+                                                    "Enter Random Fight Plan Generation Code Number:",
+                                                    "(input any number from -32768 to 32767)",
+                                                    "?"};
+
 TEST(ScreenProgram, DialogueThenPlanIn80Columns) {
     TmuxSession session(80, 25, inTerminal());
     ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[3] == "?"; })) << session.dump();
@@ -61,11 +73,7 @@ TEST(ScreenProgram, DialogueThenPlanIn80Columns) {
     session.type("40000");
     session.press("Enter");
     ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[7] == "?"; })) << session.dump();
-    EXPECT_EQ(top(session.screen(), 8),
-              (std::vector<std::string>{
-                  "- WELCOME COMMANDER -", "Enter Random Fight Plan Generation Code Number:",
-                  "(input any number from -32768 to 32767)", "? 40000", "Your Code Number input is - OUT OF RANGE -",
-                  "Enter Random Fight Plan Generation Code Number:", "(input any number from -32768 to 32767)", "?"}));
+    EXPECT_EQ(top(session.screen(), 8), outOfRangeAskedAgain);
     session.type("12x");
     session.press("BSpace");
     session.type("34");
@@ -93,11 +101,7 @@ TEST(ScreenProgram, CommandLineAnswersAreTypedIntoTheirQuestions) {
                         "trap : INT; stty -g > before; " + support::shellQuote(program) +
                             " --code 40000 -n 5; echo $? > status; stty -g > after; printf MARK; exec sleep 600");
     ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[7] == "?"; })) << session.dump();
-    EXPECT_EQ(top(session.screen(), 8),
-              (std::vector<std::string>{
-                  "- WELCOME COMMANDER -", "Enter Random Fight Plan Generation Code Number:",
-                  "(input any number from -32768 to 32767)", "? 40000", "Your Code Number input is - OUT OF RANGE -",
-                  "Enter Random Fight Plan Generation Code Number:", "(input any number from -32768 to 32767)", "?"}));
+    EXPECT_EQ(top(session.screen(), 8), outOfRangeAskedAgain);
     session.type("1234");
     session.press("Enter");
     expectTerminalAsFound(session);
