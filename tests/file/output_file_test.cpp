@@ -200,6 +200,29 @@ TEST_F(OutputFileTest, ConsoleIsBufferedOffATerminalAndWrittenThroughOnOne) {
     ::close(terminal);
 }
 
+// A closed "CONS:" channel is no longer the last writer on standard output:
+// a later one writes without handing over for it (its record may by then
+// hold another channel).
+TEST_F(OutputFileTest, AClosedConsoleChannelIsForgottenAsStandardOutputsLastWriter) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    {
+        OutputFile console(nullptr, platform::FileServices{}, platform::handleOf(ends[1]));
+        console.openForOutput("CONS:", 1, 128);
+        console.writeText(1, "first ");
+        console.closeAll();
+        console.openForOutput("NULL:", 2, 128);  // may take the closed channel's record
+        console.openForOutput("CONS:", 3, 128);
+        console.writeText(3, "second");
+        console.closeAll();
+    }
+    ::close(ends[1]);
+    char bytes[32] = {};
+    const ssize_t got = ::read(ends[0], bytes, sizeof bytes);
+    EXPECT_EQ(std::string(bytes, got > 0 ? static_cast<std::size_t>(got) : 0), "first second");
+    ::close(ends[0]);
+}
+
 // Lines written together share their site and reach the file as if each had
 // been written and ended by itself, across the buffer's end and around a line
 // too long for it.
