@@ -113,7 +113,7 @@ TEST(KeyDecoder, TimeoutCompletesWhatIsOpen) {
 // Alt with a key is complete at its second byte: it does not wait for the
 // time-out that ends a lone Esc.
 TEST(KeyDecoder, AltKeysComeOutAtOnce) {
-    for (const std::string bytes : {"\x1bx", "\x1b" "7", "\x1b\xc3\xa9"}) {
+    for (const std::string bytes : {"\x1bx", "\x1b-", "\x1b\xc3\xa9"}) {
         KeyDecoder decoder(Mode::terminal);
         decoder.feed(bytes);
         EXPECT_FALSE(decoder.incomplete()) << show(decode(Mode::terminal, {bytes}));
