@@ -80,6 +80,7 @@ TEST(KeyDecoder, Table) {
          {std::string("\x09\x1a\x1c\x00", 4)},
          {ch(0x09), ch(0x1A), ch(0x1C), ch(0)}},
         {"sequence cut by a control byte", Mode::terminal, {"\x1b[1\r"}, {none, enter}},
+        {"a sequence ends at @ too (rxvt's Ctrl+Shift keys)", Mode::terminal, {"\x1b[2@"}, {none}},
         {"Esc [ then Backspace keeps the Backspace", Mode::terminal, {"\x1b[\x7f"}, {none, backspace}},
         {"Alt+x then continuation bytes",
          Mode::terminal,
