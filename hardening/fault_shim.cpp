@@ -12,7 +12,9 @@
 //   FLIGHTPLAN_FAULT_FD     a descriptor counted from the start (1: standard output)
 //   FLIGHTPLAN_FAULT_STICKY 1: every matching call from the Nth on fails
 //   FLIGHTPLAN_FAULT_SHORT  1: the Nth write takes half its bytes and succeeds;
-//                           the next matching write fails with the errno
+//                           the next matching write fails with the errno (with
+//                           EINTR and no STICKY, the writes after it pass: the
+//                           program must ask for the rest)
 //   FLIGHTPLAN_FAULT_LOG    a file that gets one line per injected fault:
 //                           "fault CALL NTH ERRNO BYTES", BYTES being what the
 //                           counted descriptors took before it

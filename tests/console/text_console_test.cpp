@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/signals.h"
+#include "support/fake_tone.h"
 
 namespace flightplan {
 namespace {
@@ -86,6 +87,37 @@ TEST(TextConsole, LongOutputSendsFramesNotEveryLine) {
     }
     // About 60 frames a second: far fewer frames than lines on any machine.
     EXPECT_LT(display.frames.size(), static_cast<std::size_t>(lines / 20));
+}
+
+// While output runs slowly, a frame goes out once 16 ms have passed since the
+// last, with or without rows scrolled away, and that is where a request to
+// end the run is seen.
+TEST(TextConsole, SlowOutputGetsAFrameEvery16MsWithTheEndCheckInIt) {
+    using namespace std::chrono_literals;
+    platform::installSignalHandlers();
+    RecordingDisplay display;
+    support::FakeClock clock;
+    TextConsole console(display, 80, clock);
+    console.startConsole();
+    ASSERT_EQ(display.frames.size(), 1u);
+    const struct {
+        platform::Duration after;
+        bool frame;
+    } steps[] = {{0ms, false}, {15ms, false}, {1ms, true}, {1ms, false}, {20ms, true}};
+    std::size_t frames = 1;
+    for (const auto& step : steps) {
+        clock.time += step.after;
+        console.writeText("Sirius");
+        frames += step.frame ? 1 : 0;
+        EXPECT_EQ(display.frames.size(), frames) << "after " << (clock.time - clock.start).count() << " ns";
+    }
+
+    std::raise(SIGINT);
+    EXPECT_NO_THROW(console.endLine());  // no frame due: not looked at yet
+    clock.time += 16ms;
+    EXPECT_THROW(console.endLine(), platform::Interrupted);
+    platform::clearTermination();
+    EXPECT_EQ(display.frames.size(), frames) << "no frame after the request";
 }
 
 TEST(TextConsole, LongOutputEndsWhenASignalAsksTheRunToEnd) {

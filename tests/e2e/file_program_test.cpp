@@ -250,11 +250,26 @@ TEST_F(FileProgram, AFifoGetsThePlanAndOneWithoutReaderDoesNotHoldTheRun) {
     reader.join();
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(received, planFileBytes(code1234count5));
+}
 
-    Invocation waiting;
-    waiting.input = "plan.fifo\n100\n3\n";
-    waiting.terminateAfter = std::chrono::milliseconds(300);
-    EXPECT_EQ(run(waiting).status, 128 + SIGTERM);
+// A signal while the open waits for a reader, or while a write waits for a
+// reader that stopped reading, ends the run as that signal: no error report.
+TEST_F(FileProgram, ASignalDuringAHeldUpOpenOrWriteEndsTheRunAsTheSignal) {
+    const fs::path fifo = path("plan.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const bool withReader : {false, true}) {
+        SCOPED_TRACE(withReader ? "write held up" : "open held up");
+        const int reader = withReader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;  // never read
+        Invocation waiting;
+        waiting.input = "plan.fifo\n100\n5000\n";
+        waiting.terminateAfter = std::chrono::milliseconds(300);
+        const auto result = run(waiting);
+        if (reader >= 0) ::close(reader);
+        EXPECT_EQ(result.status, 128 + SIGTERM) << result.out;
+        EXPECT_EQ(rowWith(result.out, "Error"), "") << result.out;
+        EXPECT_EQ(result.err.find("Error"), std::string::npos) << result.err;
+        EXPECT_EQ(rowWith(result.out, std::string(savedMessage)), "") << result.out;
+    }
 }
 
 // Neither a FIFO nobody opens nor one whose reader stops reading holds the run

@@ -11,6 +11,7 @@
 
 #include "e2e/tmux_session.h"
 #include "support/program_run.h"
+#include "support/pty_session.h"
 #include "support/temp_folder.h"
 
 namespace flightplan {
@@ -89,20 +90,23 @@ TEST(ScreenTerminal, StopHandsTheTerminalBackAndContinueTakesItAgain) {
     const pid_t pid = run.programPid();
     ASSERT_GT(pid, 0);
 
-    ASSERT_EQ(::kill(pid, SIGTSTP), 0);
-    bool restored = false;
-    for (int i = 0; i < 250 && !restored; ++i) {
-        restored = run.modes() == before;
-        if (!restored) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(restored) << "modes while stopped: " << run.modes();
-    EXPECT_TRUE(run.session.cursor().visible);
+    // Twice: the second stop is handled as the first.
+    for (int stop = 1; stop <= 2; ++stop) {
+        ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+        bool restored = false;
+        for (int i = 0; i < 250 && !restored; ++i) {
+            restored = run.modes() == before;
+            if (!restored) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(restored) << "stop " << stop << ", modes while stopped: " << run.modes();
+        EXPECT_TRUE(run.session.cursor().visible) << "stop " << stop;
 
-    run.scribble();
-    ASSERT_TRUE(run.session.waitForText("SCRIBBLE")) << run.session.dump();
-    ASSERT_EQ(::kill(pid, SIGCONT), 0);
-    ASSERT_TRUE(run.session.waitFor([&](const auto&) { return !run.hasScribble(); })) << run.session.dump();
-    EXPECT_EQ(run.modes(), raw);
+        run.scribble();
+        ASSERT_TRUE(run.session.waitForText("SCRIBBLE")) << run.session.dump();
+        ASSERT_EQ(::kill(pid, SIGCONT), 0);
+        ASSERT_TRUE(run.session.waitFor([&](const auto&) { return !run.hasScribble(); })) << run.session.dump();
+        EXPECT_EQ(run.modes(), raw) << "stop " << stop;
+    }
     run.finish();
 }
 
@@ -138,6 +142,21 @@ TEST(ScreenTerminal, AStopLeavesTheShellBelowTheDialogueAndFgGoesOn) {
     }
     ASSERT_TRUE(run.session.waitFor([](const auto& rows) { return rows[6] == "$"; })) << run.session.dump();
     EXPECT_EQ(run.session.screen()[5], std::string(54, '-'));
+}
+
+// A terminal that reports a size with one dimension 0 has no size known: the
+// console is drawn for 80 by 25, not squeezed into a column.
+TEST(ScreenTerminal, ASizeReportWithAZeroIsTakenAs80By25) {
+    const support::TempFolder folder;
+    support::PtySession session({program}, {{"FLIGHTPLAN_TONE", "off"}, {"TERM", "xterm"}}, folder.path().string(), 0,
+                                24);
+    ASSERT_TRUE(session.waitForOutput("- WELCOME COMMANDER -")) << session.output();
+    session.type("1\r");
+    ASSERT_TRUE(session.waitForOutput("Enter the Number of")) << session.output();
+    session.type("1\r");
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_NE(session.output().find("THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:"), std::string::npos)
+        << session.output();
 }
 
 }  // namespace

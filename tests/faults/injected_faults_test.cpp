@@ -205,8 +205,10 @@ const Fault faults[] = {
     {"write", "EIO", 72, Target::newFile, 2, false},
     {"write", "EINVAL", 75, Target::newFile, 2},
     {"write", "ENOMEM", 7, Target::newFile, 2},
-    // An interrupted write is made again; the plan completes.
+    // An interrupted write is made again; the plan completes. After a write
+    // the system took in part, the rest is asked for.
     {"write", "EINTR", 0, Target::newFile, 2, false},
+    {"write", "EINTR", 0, Target::newFile, 2, false, true},
     // Closing: the system reports a failed write-out at the close.
     {"close", "EIO", 72},
     {"close", "ENOSPC", 61},

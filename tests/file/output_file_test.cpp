@@ -200,6 +200,29 @@ TEST_F(OutputFileTest, ConsoleIsBufferedOffATerminalAndWrittenThroughOnOne) {
     ::close(terminal);
 }
 
+// A closed "CONS:" channel is no longer the last writer on standard output:
+// a later one writes without handing over for it (its record may by then
+// hold another channel).
+TEST_F(OutputFileTest, AClosedConsoleChannelIsForgottenAsStandardOutputsLastWriter) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    {
+        OutputFile console(nullptr, platform::FileServices{}, platform::handleOf(ends[1]));
+        console.openForOutput("CONS:", 1, 128);
+        console.writeText(1, "first ");
+        console.closeAll();
+        console.openForOutput("NULL:", 2, 128);  // may take the closed channel's record
+        console.openForOutput("CONS:", 3, 128);
+        console.writeText(3, "second");
+        console.closeAll();
+    }
+    ::close(ends[1]);
+    char bytes[32] = {};
+    const ssize_t got = ::read(ends[0], bytes, sizeof bytes);
+    EXPECT_EQ(std::string(bytes, got > 0 ? static_cast<std::size_t>(got) : 0), "first second");
+    ::close(ends[0]);
+}
+
 // Lines written together share their site and reach the file as if each had
 // been written and ended by itself, across the buffer's end and around a line
 // too long for it.
@@ -281,28 +304,41 @@ TEST_F(OutputFileTest, FullBuffersGoOutInWholeUnitsAtUnitOffsets) {
         EXPECT_EQ(script.writeSizes[i], WriteBuffer::unit) << "write " << i;
 }
 
-// What a full buffer keeps of a part unit keeps its sites: a failure in those
-// bytes, found at the next write-out, is raised at the write that gave them.
+// What a full buffer keeps of a part unit keeps its sites, and so do the
+// writes after it: a failure found at the next write-out is raised at the
+// write whose bytes it met.
 TEST_F(OutputFileTest, BytesKeptPastAUnitKeepTheirSites) {
     const auto path = folder / "kept-sites";
     const std::string first(WriteBuffer::unit - 10, 'a');
     const Site firstSite;
     const Site keptSite;
     const Site laterSite;
-    file.openForOutput(path, 1, 128);
-    script.writeLimit = WriteBuffer::unit + 5;
-    file.writeText(1, first, firstSite);
-    file.writeText(1, std::string(20, 'b'), keptSite);  // 10 go out with the first unit, 10 are kept
-    file.writeText(1, std::string(WriteBuffer::capacity - 20, 'c'), laterSite);  // does not fit: a unit goes out
-    EXPECT_EQ(script.writeSizes, std::vector<std::size_t>{WriteBuffer::unit});
-    try {
-        file.closeAll();
-        ADD_FAILURE() << "no failure";
-    } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.code, 61);
-        EXPECT_EQ(error.locator, keptSite.locator());
+    const struct {
+        std::size_t takenAfterTheUnit;
+        const Site& failing;
+        std::string kept;
+    } cases[] = {
+        {5, keptSite, first + std::string(15, 'b')},
+        {100, laterSite, first + std::string(20, 'b') + std::string(90, 'c')},
+    };
+    for (const auto& c : cases) {
+        file.openForOutput(path, 1, 128);
+        script.writeLimit = WriteBuffer::unit + c.takenAfterTheUnit;
+        script.written = 0;
+        script.writeSizes.clear();
+        file.writeText(1, first, firstSite);
+        file.writeText(1, std::string(20, 'b'), keptSite);  // 10 go out with the first unit, 10 are kept
+        file.writeText(1, std::string(WriteBuffer::capacity - 20, 'c'), laterSite);  // does not fit: a unit goes out
+        EXPECT_EQ(script.writeSizes, std::vector<std::size_t>{WriteBuffer::unit});
+        try {
+            file.closeAll();
+            ADD_FAILURE() << "no failure";
+        } catch (const RunTimeError& error) {
+            EXPECT_EQ(error.code, 61);
+            EXPECT_EQ(error.locator, c.failing.locator()) << c.takenAfterTheUnit << " bytes after the unit";
+        }
+        EXPECT_EQ(contentsOf(path), c.kept);
     }
-    EXPECT_EQ(contentsOf(path), first + std::string(15, 'b'));
 }
 
 // Only a stream with a buffer offers room.

@@ -46,6 +46,14 @@ TEST(Locator, EachCallSiteHasItsOwnFixedPositiveNumber) {
     EXPECT_EQ(caught(failWithoutLocator).locator, 0u);
 }
 
+// The rule worked out by hand for this file: FNV-1a of its base name
+// "error_report_test.cpp" is 3142947662, which is 147662 modulo 400000, so
+// its file number is 147663 and a site on line L is 147663 * 10000 + L.
+TEST(Locator, TheBaseNamesHashAndTheLineAsWorkedOutByHand) {
+    EXPECT_EQ(Site{}.locator(), 1476630000u + __LINE__);
+    EXPECT_EQ(caught([] { raiseError(ErrorCode::diskFull); }).locator, 1476630000u + __LINE__);
+}
+
 TEST(Locator, APendingCodeWinsAndIsRaisedOnce) {
     resetErrorState();
     notePendingError(ErrorCode::overflow);

@@ -133,12 +133,15 @@ TEST(RunProgram, AnErrorAtTheBeepWaitsForTheToneThenReportsThenClosesFiles) {
     Frame frame;
     frame.hasFiles = true;
     frame.closeFails = true;  // ignored
+    std::string reportRowAtFinish = "(not finished)";
+    frame.output.onFinish = [&] { reportRowAtFinish = frame.row(2); };
     const auto outcome = frame.runWith([](RunContext& run) {
         notePendingError(ErrorCode::overflow);
         run.beep();
     });
     EXPECT_EQ(outcome.status, 6);
     EXPECT_EQ(frame.output.log, (Log{"play 1492 at 0", "finish at 466865", "close files"}));
+    EXPECT_EQ(reportRowAtFinish, "") << "the report came before the tone had finished";
     EXPECT_EQ(frame.row(2).rfind("Error 6", 0), 0u);
 }
 

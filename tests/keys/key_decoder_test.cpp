@@ -89,6 +89,12 @@ TEST(KeyDecoder, Table) {
          {std::string("\x09\x1a\x1c\x00", 4)},
          {ch(0x09), ch(0x1A), ch(0x1C), ch(0)}},
         {"sequence cut by a control byte", Mode::terminal, {"\x1b[1\r"}, {none, enter}},
+        {"a sequence ends at @ too (rxvt's Ctrl+Shift keys)", Mode::terminal, {"\x1b[2@"}, {none}},
+        {"Esc [ then Backspace keeps the Backspace", Mode::terminal, {"\x1b[\x7f"}, {none, backspace}},
+        {"Alt+x then stray continuation bytes, each no character",
+         Mode::terminal,
+         {"\x1bx\x80\x80\x80\x80\x80\x80"},
+         {none, none, none, none, none, none, none}},
         {"pipe: LF, CR and CR LF end lines",
          Mode::stream,
          {"1\n2\r3\r\n4\r", "\n5"},
@@ -127,6 +133,18 @@ TEST(KeyDecoder, OnlyAnEscapeIsOpenAgainstTheClock) {
     EXPECT_FALSE(decoder.escapeOpen());
     decoder.feed("\x1b\xe2\x95");  // Alt with a character
     EXPECT_FALSE(decoder.escapeOpen());
+}
+
+// Alt with a key is complete at its second byte: it does not wait for the
+// time-out that ends a lone Esc.
+TEST(KeyDecoder, AltKeysComeOutAtOnce) {
+    for (const std::string bytes : {"\x1bx", "\x1b-", "\x1b\xc3\xa9"}) {
+        KeyDecoder decoder(Mode::terminal);
+        decoder.feed(bytes);
+        EXPECT_FALSE(decoder.incomplete()) << show(decode(Mode::terminal, {bytes}));
+        EXPECT_EQ(decoder.take(), none);
+        EXPECT_FALSE(decoder.take().has_value());
+    }
 }
 
 TEST(Cp437, EveryGlyphMapsBackToItsByte) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "textio/console/screen_model.h"
 
 namespace flightplan::platform {
@@ -72,6 +74,30 @@ TEST(Presenter, AFreshRowOnlyAfterText) {
     Presenter narrow(20, 5);
     narrow.update(model.takeFrame(true));
     EXPECT_EQ(narrow.freshRow(), "");
+}
+
+// The console needs 40 columns: a terminal of exactly 40 shows it, one of 39
+// the notice. A terminal made 1 column wide, from the start or by a resize,
+// gets the notice one letter a row.
+TEST(Presenter, TheNoticeOnlyBelow40ColumnsAndWithinTheTerminal) {
+    ScreenModel model(40);
+    model.clear();
+    model.write("- WELCOME COMMANDER -");
+    for (const auto& [columns, notice] : {std::pair{40, false}, std::pair{39, true}}) {
+        Presenter presenter(columns, 25);
+        const std::string bytes = presenter.update(model.takeFrame(true));
+        EXPECT_EQ(bytes.find("WELCOME") != std::string::npos, !notice) << columns << " columns: " << bytes;
+        EXPECT_EQ(bytes.find("needs at least 40") != std::string::npos, notice) << columns << " columns: " << bytes;
+    }
+
+    const std::string oneLetterRows = "T\x1b[2;1Hh\x1b[3;1He\x1b[4;1Ht";  // "The t..." down the rows
+    Presenter narrow(1, 4);
+    EXPECT_NE(narrow.update(model.takeFrame(true)).find(oneLetterRows), std::string::npos);
+    Presenter resized(80, 25);
+    resized.update(model.takeFrame(true));
+    resized.resize(1, 4);
+    const std::string bytes = resized.update(model.takeFrame(true));
+    EXPECT_NE(bytes.find(oneLetterRows), std::string::npos) << bytes;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // flightplan-file sending its plan down COMn, bound to a pty.
+#include <filesystem>
 #include <string>
 
 #include <fcntl.h>
@@ -98,6 +99,39 @@ TEST(SerialProgram, EveryRunOnOneLineGoesTheSameWay) {
                                          {{"FLIGHTPLAN_COM1", line.terminal()}}, dir.file(""));
             EXPECT_EQ(result.status, 0) << result.out;
             EXPECT_EQ(line.received(), row.bytes);
+        }
+    }
+}
+
+// Each device name binds its own port: with every printer and serial port
+// bound to a device of its own, the plan reaches the named one alone.
+TEST(SerialProgram, EachDeviceNameBindsItsOwnPort) {
+    support::TempFolder dir;
+    Line lines[4];
+    support::Environment bindings;
+    for (int port = 1; port <= 4; ++port) {
+        ASSERT_FALSE(lines[port - 1].terminal().empty());
+        bindings.emplace_back("FLIGHTPLAN_COM" + std::to_string(port), lines[port - 1].terminal());
+    }
+    for (int printer = 1; printer <= 3; ++printer)
+        bindings.emplace_back("FLIGHTPLAN_LPT" + std::to_string(printer), dir.file("paper" + std::to_string(printer)));
+
+    const auto& plan = support::code0count5;
+    for (const char* name : {"LPT1:", "LPT2:", "LPT3:", "COM1:", "COM2:", "COM3:", "COM4:"}) {
+        SCOPED_TRACE(name);
+        const auto run = runBuilt("flightplan-file", std::string(name) + "\n" + answers(plan), bindings, dir.file(""));
+        EXPECT_EQ(run.status, 0) << run.out;
+        const int unit = name[3] - '0';
+        const bool printer = name[0] == 'L';
+        for (int port = 1; port <= 4; ++port) {
+            const bool named = !printer && port == unit;
+            EXPECT_EQ(lines[port - 1].received(), named ? withCrOnly(planFileBytes(plan)) : "") << "COM" << port;
+        }
+        for (int other = 1; other <= 3; ++other) {
+            const std::string paper = dir.file("paper" + std::to_string(other));
+            const bool named = printer && other == unit;
+            EXPECT_EQ(support::contentsOf(paper), named ? planFileBytes(plan) : "") << "LPT" << other;
+            std::filesystem::remove(paper);
         }
     }
 }

@@ -37,10 +37,14 @@ public:
         log.push_back("play " + std::to_string(tone.divisor) + " at " + offset());
         return sounds_;
     }
-    void finish() override { log.push_back("finish at " + offset()); }
+    void finish() override {
+        log.push_back("finish at " + offset());
+        if (onFinish) onFinish();
+    }
     void silence() noexcept override { log.push_back("silence at " + offset()); }
 
     std::vector<std::string> log;
+    std::function<void()> onFinish;
 
 private:
     std::string offset() const {

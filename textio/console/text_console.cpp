@@ -15,7 +15,8 @@ constexpr std::size_t scrolledOffBeforeFrame = 256;
 
 }  // namespace
 
-TextConsole::TextConsole(platform::Display& display, int columns) : model_(columns), display_(display) {}
+TextConsole::TextConsole(platform::Display& display, int columns, platform::Clock& clock)
+    : model_(columns), display_(display), clock_(clock) {}
 
 void TextConsole::clearScreen() {
     model_.clear();
@@ -67,12 +68,12 @@ void TextConsole::endConsole() {
 }
 
 void TextConsole::present() {
-    lastFrame_ = std::chrono::steady_clock::now();
+    lastFrame_ = clock_.now();
     display_.show(model_.takeFrame(cursorVisible_));
 }
 
 void TextConsole::presentIfDue() {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock_.now();
     if (now - lastFrame_ < framePeriod && model_.scrolledOffRows() < scrolledOffBeforeFrame) return;
     // A long run of output is where a request to end the run is seen.
     platform::throwIfInterrupted();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "platform/display.h"
 #include "textio/console/output_target.h"
 #include "textio/console/screen_model.h"
@@ -17,8 +18,10 @@ namespace flightplan {
 
 class TextConsole final : public OutputTarget {
 public:
-    // columns: 80, or 40 for a narrow terminal; chosen once at start.
-    explicit TextConsole(platform::Display& display, int columns = 80);
+    // columns: 80, or 40 for a narrow terminal; chosen once at start. The
+    // clock paces the frames.
+    explicit TextConsole(platform::Display& display, int columns = 80,
+                         platform::Clock& clock = platform::systemClock());
 
     void clearScreen();
     void writeText(std::string_view text, Site site = std::source_location::current()) override;
@@ -52,9 +55,10 @@ private:
 
     ScreenModel model_;
     platform::Display& display_;
+    platform::Clock& clock_;
     bool cursorVisible_ = false;
     bool ended_ = false;
-    std::chrono::steady_clock::time_point lastFrame_{};
+    platform::Instant lastFrame_{};
 };
 
 }  // namespace flightplan
