@@ -112,7 +112,7 @@ TEST(TextConsole, SlowOutputGetsAFrameEvery16MsWithTheEndCheckInIt) {
         EXPECT_EQ(display.frames.size(), frames) << "after " << (clock.time - clock.start).count() << " ns";
     }
 
-    std::raise(SIGINT);
+    std::raise(SIGTERM);
     EXPECT_NO_THROW(console.endLine());  // no frame due: not looked at yet
     clock.time += 16ms;
     EXPECT_THROW(console.endLine(), platform::Interrupted);
