@@ -65,7 +65,9 @@ private:
     int viewTopFor(const ScreenFrame& frame) const noexcept;
     int viewLeftFor(const ScreenFrame& frame) const noexcept;
     bool scrollKeepsPicture(const ScreenFrame& frame) const noexcept;
-    void moveView(std::string& out, const ScreenFrame& frame, int top);
+    bool followsBottom(const ScreenFrame& frame) const noexcept;
+    void moveView(std::string& out, const ScreenFrame& frame, int top, bool wasBottom);
+    void feedAtBottom(std::string& out, const ScreenFrame& frame, int at, bool wasBottom);
     void scrollTerminal(std::string& out, int rows);
     void drawView(std::string& out, const ScreenFrame& frame);
     void drawRow(std::string& out, int terminalRow, const Cell* wanted);
@@ -91,6 +93,7 @@ private:
     int noticeRows_ = 0;
     int viewTop_ = 1;          // the console row on the terminal's first row
     int viewLeft_ = 1;         // the console column on the terminal's first column
+    bool bottom_ = false;      // the terminal's last row shows the console's row 24 (followsBottom)
     std::vector<Cell> shown_;  // the terminal's rows, at least 25
     // Rows the terminal took into its scrollback since it was last cleared,
     // which it brings back when it gets taller.
