@@ -402,7 +402,7 @@ std::string Presenter::handBack() const {
     const bool notice = noticeShown_ && known_;
     const int row = notice ? std::min(noticeRows_ + 1, terminalRows_) : terminalRowOf(last_.cursorRow);
     const int column = notice ? 1 : terminalColumnOf(last_.cursorColumn);
-    appendNumber(out, row);
+    appendNumber(out, row == terminalRows_ ? 999 : row);  // as placeCursor
     out += ';';
     appendNumber(out, column);
     out += 'H';

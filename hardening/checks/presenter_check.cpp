@@ -60,7 +60,7 @@ bool showsFrame(const TerminalModel& terminal, const platform::ScreenFrame& fram
 // as many rows), and its columns around it on a terminal narrower than it.
 // While the window's last row is written with the cursor hidden, a terminal
 // of up to 25 rows may show it on its own last row, as a line printer does,
-// with rows from its scrollback above the console's (the hand-back keeps
+// with rows from its scrollback above the console's (a hand-back then keeps
 // that picture).
 bool feeding(const TerminalModel& terminal, const platform::ScreenFrame& frame) {
     return !frame.cursorVisible && frame.cursorRow == frame.rows - 1 && terminal.rows() <= frame.rows;
