@@ -26,6 +26,10 @@ constexpr char hideCursor[] = "\x1b[?25l";
 // What a row the terminal brought back from its scrollback holds: not known.
 // The console never holds this cell (black on black).
 constexpr Cell unknownCell{0x00, 0x00};
+// What a row the terminal brought back from its scrollback holds while the
+// rows are fed from its last row: what it was given, so it is not drawn
+// again (the console never holds this cell either).
+constexpr Cell keptCell{0x00, 0x01};
 constexpr char showCursorNow[] = "\x1b[?25h";
 
 void appendNumber(std::string& out, int value) { out += std::to_string(value); }
@@ -133,7 +137,7 @@ void Presenter::moveView(std::string& out, const ScreenFrame& frame, int top, bo
     viewTop_ = top;
     if (at >= top) return;  // drawn anew where it stands
     if (bottom_) {
-        feedAtBottom(out, frame, at, wasBottom);
+        feedAtBottom(out, frame, at);
         return;
     }
     // Leaving the rows on the terminal's last row for the console's layout
@@ -154,13 +158,13 @@ void Presenter::moveView(std::string& out, const ScreenFrame& frame, int top, bo
 // height keeps its last row where it is (the cursor's row stays; rows go to
 // or come from the top), so bytes the terminal takes at another size than
 // they were made for still put each row into its scrollback once, in order.
-void Presenter::feedAtBottom(std::string& out, const ScreenFrame& frame, int at, bool wasBottom) {
+void Presenter::feedAtBottom(std::string& out, const ScreenFrame& frame, int at) {
     const int last = terminalRows_;
     // Rows above the last one that changed since they were shown (only then
     // is a row above it written), before they move. Rows the terminal brought
     // back from its scrollback hold what they were given.
     for (int row = 1; row < last; ++row)
-        if (const Cell* wanted = textRow(frame, at + row - 1); wanted && !(wasBottom && shown(row, 1) == unknownCell))
+        if (const Cell* wanted = textRow(frame, at + row - 1); wanted && shown(row, 1) != keptCell)
             drawRow(out, row, wanted + (viewLeft_ - 1));
     for (;; ++at) {
         if (const Cell* wanted = textRow(frame, at + last - 1)) drawRow(out, last, wanted + (viewLeft_ - 1));
@@ -173,10 +177,9 @@ void Presenter::scrollTerminal(std::string& out, int rows) {
     // The terminal's last row, whatever its height: a terminal tells a new
     // size some time after it took it, and a line feed above its last row
     // would move the cursor instead of taking a row into the scrollback.
-    if (cursorRow_ == terminalRows_ && cursorColumn_ != 1)
-        out += '\r';
-    else if (cursorRow_ != terminalRows_)
-        out += "\x1b[999;1H";
+    // (Not a carriage return, which a console that keeps its own buffer
+    // would turn into a move of its own.)
+    if (cursorRow_ != terminalRows_ || cursorColumn_ != 1) out += "\x1b[999;1H";
     cursorRow_ = terminalRows_;
     cursorColumn_ = 1;
     out.append(static_cast<std::size_t>(rows), '\n');
@@ -252,7 +255,8 @@ void Presenter::drawRow(std::string& out, int terminalRow, const Cell* wanted) {
 
 void Presenter::drawView(std::string& out, const ScreenFrame& frame) {
     for (int row = 1; row <= viewRows(); ++row)
-        if (const Cell* wanted = textRow(frame, viewTop_ + row - 1)) drawRow(out, row, wanted + (viewLeft_ - 1));
+        if (const Cell* wanted = textRow(frame, viewTop_ + row - 1); wanted && !(bottom_ && shown(row, 1) == keptCell))
+            drawRow(out, row, wanted + (viewLeft_ - 1));
 }
 
 // While the console writes on its window's last row with its cursor hidden
@@ -374,7 +378,7 @@ void Presenter::terminalResized(int terminalColumns, int terminalRows) {
         const int from = row + shift;
         Cell* to = shown_.data() + static_cast<std::size_t>((row - 1) * columns_);
         if (from < 1 || from > oldRows)
-            std::fill(to, to + columns_, unknownCell);
+            std::fill(to, to + columns_, bottom_ && from < 1 ? keptCell : unknownCell);
         else if (from <= oldTracked)
             std::copy_n(old.data() + static_cast<std::size_t>((from - 1) * columns_), columns_, to);
     }

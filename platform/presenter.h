@@ -67,7 +67,7 @@ private:
     bool scrollKeepsPicture(const ScreenFrame& frame) const noexcept;
     bool followsBottom(const ScreenFrame& frame) const noexcept;
     void moveView(std::string& out, const ScreenFrame& frame, int top, bool wasBottom);
-    void feedAtBottom(std::string& out, const ScreenFrame& frame, int at, bool wasBottom);
+    void feedAtBottom(std::string& out, const ScreenFrame& frame, int at);
     void scrollTerminal(std::string& out, int rows);
     void drawView(std::string& out, const ScreenFrame& frame);
     void drawRow(std::string& out, int terminalRow, const Cell* wanted);
