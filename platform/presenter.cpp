@@ -265,9 +265,10 @@ void Presenter::drawView(std::string& out, const ScreenFrame& frame) {
 // row 25 is then blank, and not shown. (A taller terminal cannot show the
 // rows above the console's from its scrollback.)
 bool Presenter::followsBottom(const ScreenFrame& frame) const noexcept {
-    const Cell* row25 = frame.cells.data() + static_cast<std::size_t>(windowRows * frame.columns);
-    return terminalRows_ <= consoleRows && !frame.cursorVisible && frame.cursorRow == windowRows &&
-           frame.rows == consoleRows && blankRow(row25, frame.columns) && (frame.scrolls > 0 || bottom_);
+    if (terminalRows_ > consoleRows || frame.cursorVisible || frame.cursorRow != windowRows ||
+        frame.rows != consoleRows || (frame.scrolls == 0 && !bottom_))
+        return false;
+    return blankRow(frame.cells.data() + static_cast<std::size_t>(windowRows * frame.columns), frame.columns);
 }
 
 void Presenter::drawFrame(std::string& out, const ScreenFrame& frame) {
