@@ -193,6 +193,19 @@ void Presenter::scrollTerminal(std::string& out, int rows) {
 
 void Presenter::placeCursor(std::string& out, int row, int column) {
     if (row == cursorRow_ && column == cursorColumn_) return;
+    if (cursorRow_ == terminalRows_ && row == terminalRows_ - 1) {
+        // From the last row to the one above: a move from where the cursor
+        // stands, which keeps meaning the same row after a change of height.
+        out += "\x1b[A";
+        if (column != cursorColumn_) {
+            out += "\x1b[";
+            appendNumber(out, column);
+            out += 'G';
+        }
+        cursorRow_ = row;
+        cursorColumn_ = column;
+        return;
+    }
     out += "\x1b[";
     // The last row by a number past any height, for a terminal whose height
     // changed before it takes these bytes.
@@ -403,14 +416,24 @@ std::string Presenter::repaint() {
 
 std::string Presenter::handBack() const {
     if (!hasLast_) return {};
-    std::string out = "\x1b[r\x1b[0m\x1b[";
+    // The scroll region whole, the cursor kept where it stands (resetting the
+    // region moves it): where it already is where the shell is to go on, no
+    // row number is sent, which a terminal whose height changed since would
+    // take for another row.
+    std::string out =
+        "\x1b"
+        "7\x1b[r\x1b"
+        "8\x1b[0m";
     const bool notice = noticeShown_ && known_;
     const int row = notice ? std::min(noticeRows_ + 1, terminalRows_) : terminalRowOf(last_.cursorRow);
     const int column = notice ? 1 : terminalColumnOf(last_.cursorColumn);
-    appendNumber(out, row == terminalRows_ ? 999 : row);  // as placeCursor
-    out += ';';
-    appendNumber(out, column);
-    out += 'H';
+    if (!known_ || row != cursorRow_ || column != cursorColumn_) {
+        out += "\x1b[";
+        appendNumber(out, row == terminalRows_ ? 999 : row);  // as placeCursor
+        out += ';';
+        appendNumber(out, column);
+        out += 'H';
+    }
     out += showCursorNow;
     return out;
 }
