@@ -74,6 +74,7 @@ void Presenter::clearTerminal(std::string& out) {
     bottom_ = false;
     cursorRow_ = 1;
     cursorColumn_ = 1;
+    cursorSure_ = true;
     known_ = true;
     noticeShown_ = false;
     noticeRows_ = 0;
@@ -179,7 +180,8 @@ void Presenter::scrollTerminal(std::string& out, int rows) {
     // would move the cursor instead of taking a row into the scrollback.
     // (Not a carriage return, which a console that keeps its own buffer
     // would turn into a move of its own.)
-    if (cursorRow_ != terminalRows_ || cursorColumn_ != 1) out += "\x1b[999;1H";
+    if (!cursorSure_ || cursorRow_ != terminalRows_ || cursorColumn_ != 1) out += "\x1b[999;1H";
+    cursorSure_ = true;
     cursorRow_ = terminalRows_;
     cursorColumn_ = 1;
     out.append(static_cast<std::size_t>(rows), '\n');
@@ -192,8 +194,8 @@ void Presenter::scrollTerminal(std::string& out, int rows) {
 }
 
 void Presenter::placeCursor(std::string& out, int row, int column) {
-    if (row == cursorRow_ && column == cursorColumn_) return;
-    if (cursorRow_ == terminalRows_ && row == terminalRows_ - 1) {
+    if (cursorSure_ && row == cursorRow_ && column == cursorColumn_) return;
+    if (cursorSure_ && cursorRow_ == terminalRows_ && row == terminalRows_ - 1) {
         // From the last row to the one above: a move from where the cursor
         // stands, which keeps meaning the same row after a change of height.
         out += "\x1b[A";
@@ -207,12 +209,13 @@ void Presenter::placeCursor(std::string& out, int row, int column) {
         return;
     }
     out += "\x1b[";
-    // The last row by a number past any height, for a terminal whose height
-    // changed before it takes these bytes.
-    appendNumber(out, row == terminalRows_ ? 999 : row);
+    // While rows are fed from the last row, that row by a number past any
+    // height, for a terminal whose height changed before it takes these bytes.
+    appendNumber(out, bottom_ && row == terminalRows_ ? 999 : row);
     out += ';';
     appendNumber(out, column);
     out += 'H';
+    cursorSure_ = true;
     cursorRow_ = row;
     cursorColumn_ = column;
 }
@@ -404,6 +407,9 @@ void Presenter::terminalResized(int terminalColumns, int terminalRows) {
     viewTop_ += shift;
     scrolledBack_ += shift;
     cursorRow_ = std::clamp(cursorRow_ - shift, 1, rows);
+    // Exact while the rows are fed from the last row; otherwise a guess
+    // (a terminal tells only some of a quick series of sizes), placed anew.
+    cursorSure_ = bottom_;
 }
 
 std::string Presenter::repaint() {
@@ -427,9 +433,9 @@ std::string Presenter::handBack() const {
     const bool notice = noticeShown_ && known_;
     const int row = notice ? std::min(noticeRows_ + 1, terminalRows_) : terminalRowOf(last_.cursorRow);
     const int column = notice ? 1 : terminalColumnOf(last_.cursorColumn);
-    if (!known_ || row != cursorRow_ || column != cursorColumn_) {
+    if (!known_ || !cursorSure_ || row != cursorRow_ || column != cursorColumn_) {
         out += "\x1b[";
-        appendNumber(out, row == terminalRows_ ? 999 : row);  // as placeCursor
+        appendNumber(out, bottom_ && row == terminalRows_ ? 999 : row);  // as placeCursor
         out += ';';
         appendNumber(out, column);
         out += 'H';

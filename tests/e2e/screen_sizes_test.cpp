@@ -158,7 +158,7 @@ TEST(ScreenSizes, EveryRowReachesTheHistoryOnceWhateverTheResizes) {
     }
 }
 
-// A storm of resizes while a long plan pours out: the terminal takes much of
+// A storm of resizes while a long plan scrolls by: the terminal takes much of
 // the output at other heights than it was made for (it reports each size
 // after it has taken it), and still gets every row into its history once,
 // in order. Both programs, the file program writing to the screen.
@@ -184,6 +184,13 @@ TEST(ScreenSizes, EveryPlanRowReachesTheHistoryOnceThroughAResizeStorm) {
     };
     for (const auto& [command, plan] : runs) {
         TmuxSession session(80, 25, command + "; printf MARK; exec sleep 600", 20000);
+        // Once the plan scrolls (its heading gone from the screen).
+        ASSERT_TRUE(session.waitFor([&](const auto& rows) {
+            return !rows[0].empty() && std::find(rows.begin(), rows.end(), plan.front()) == rows.end() &&
+                   std::find(rows.begin(), rows.end(), "- WELCOME COMMANDER -") == rows.end();
+        })) << command
+            << "\n"
+            << session.dump();
         for (int cycle = 0; cycle < 10; ++cycle) {
             session.resize(80, 10);
             session.resize(80, 25);
