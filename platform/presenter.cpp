@@ -74,7 +74,6 @@ void Presenter::clearTerminal(std::string& out) {
     bottom_ = false;
     cursorRow_ = 1;
     cursorColumn_ = 1;
-    cursorSure_ = true;
     known_ = true;
     noticeShown_ = false;
     noticeRows_ = 0;
@@ -180,8 +179,7 @@ void Presenter::scrollTerminal(std::string& out, int rows) {
     // would move the cursor instead of taking a row into the scrollback.
     // (Not a carriage return, which a console that keeps its own buffer
     // would turn into a move of its own.)
-    if (!cursorSure_ || cursorRow_ != terminalRows_ || cursorColumn_ != 1) out += "\x1b[999;1H";
-    cursorSure_ = true;
+    if (cursorRow_ != terminalRows_ || cursorColumn_ != 1) out += "\x1b[999;1H";
     cursorRow_ = terminalRows_;
     cursorColumn_ = 1;
     out.append(static_cast<std::size_t>(rows), '\n');
@@ -194,28 +192,14 @@ void Presenter::scrollTerminal(std::string& out, int rows) {
 }
 
 void Presenter::placeCursor(std::string& out, int row, int column) {
-    if (cursorSure_ && row == cursorRow_ && column == cursorColumn_) return;
-    if (cursorSure_ && cursorRow_ == terminalRows_ && row == terminalRows_ - 1) {
-        // From the last row to the one above: a move from where the cursor
-        // stands, which keeps meaning the same row after a change of height.
-        out += "\x1b[A";
-        if (column != cursorColumn_) {
-            out += "\x1b[";
-            appendNumber(out, column);
-            out += 'G';
-        }
-        cursorRow_ = row;
-        cursorColumn_ = column;
-        return;
-    }
+    if (row == cursorRow_ && column == cursorColumn_) return;
     out += "\x1b[";
-    // While rows are fed from the last row, that row by a number past any
-    // height, for a terminal whose height changed before it takes these bytes.
-    appendNumber(out, bottom_ && row == terminalRows_ ? 999 : row);
+    // The last row by a number past any height, for a terminal whose height
+    // changed before it takes these bytes.
+    appendNumber(out, row == terminalRows_ ? 999 : row);
     out += ';';
     appendNumber(out, column);
     out += 'H';
-    cursorSure_ = true;
     cursorRow_ = row;
     cursorColumn_ = column;
 }
@@ -407,9 +391,6 @@ void Presenter::terminalResized(int terminalColumns, int terminalRows) {
     viewTop_ += shift;
     scrolledBack_ += shift;
     cursorRow_ = std::clamp(cursorRow_ - shift, 1, rows);
-    // Exact while the rows are fed from the last row; otherwise a guess
-    // (a terminal tells only some of a quick series of sizes), placed anew.
-    cursorSure_ = bottom_;
 }
 
 std::string Presenter::repaint() {
@@ -422,24 +403,14 @@ std::string Presenter::repaint() {
 
 std::string Presenter::handBack() const {
     if (!hasLast_) return {};
-    // The scroll region whole, the cursor kept where it stands (resetting the
-    // region moves it): where it already is where the shell is to go on, no
-    // row number is sent, which a terminal whose height changed since would
-    // take for another row.
-    std::string out =
-        "\x1b"
-        "7\x1b[r\x1b"
-        "8\x1b[0m";
+    std::string out = "\x1b[r\x1b[0m\x1b[";
     const bool notice = noticeShown_ && known_;
     const int row = notice ? std::min(noticeRows_ + 1, terminalRows_) : terminalRowOf(last_.cursorRow);
     const int column = notice ? 1 : terminalColumnOf(last_.cursorColumn);
-    if (!known_ || !cursorSure_ || row != cursorRow_ || column != cursorColumn_) {
-        out += "\x1b[";
-        appendNumber(out, bottom_ && row == terminalRows_ ? 999 : row);  // as placeCursor
-        out += ';';
-        appendNumber(out, column);
-        out += 'H';
-    }
+    appendNumber(out, row == terminalRows_ ? 999 : row);  // as placeCursor
+    out += ';';
+    appendNumber(out, column);
+    out += 'H';
     out += showCursorNow;
     return out;
 }

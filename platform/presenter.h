@@ -105,7 +105,6 @@ private:
     // The terminal's cursor, where known (0: unknown), and whether it shows.
     int cursorRow_ = 0;
     int cursorColumn_ = 0;
-    bool cursorSure_ = false;  // whether that place is certain, not followed through a resize
     bool cursorShown_ = true;
     // The last frame, to paint again and to hand back.
     std::vector<Cell> lastCells_;

@@ -110,15 +110,6 @@ void TerminalModel::feed(std::string_view bytes) {
                 // G0 designated: only ASCII is known.
             } else if (sequence_ == "\x1b(B") {
                 state_ = State::ground;
-            } else if (c == '7') {  // the cursor saved
-                savedRow_ = row_;
-                savedColumn_ = column_;
-                state_ = State::ground;
-            } else if (c == '8') {  // and restored
-                row_ = std::min(savedRow_, rows_);
-                column_ = std::min(savedColumn_, columns_);
-                wrapNext_ = false;
-                state_ = State::ground;
             } else {
                 noteUnknown(sequence_);
                 state_ = State::ground;

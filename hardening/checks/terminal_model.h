@@ -60,8 +60,6 @@ private:
     int pullable_ = 0;                               // of those, rows a taller screen brings back
     int row_ = 1;
     int column_ = 1;
-    int savedRow_ = 1;  // by ESC 7, for ESC 8
-    int savedColumn_ = 1;
     bool wrapNext_ = false;
     bool cursorVisible_ = true;
     bool attributesNormal_ = true;

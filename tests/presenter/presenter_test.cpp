@@ -54,17 +54,7 @@ TEST(Presenter, HandBackResetsAndShowsCursorAtConsoleCursor) {
     model.write("abc");
     Presenter presenter(80, 25);
     presenter.update(model.takeFrame(true));
-    // The cursor is there already: kept across the region's reset, no row number.
-    EXPECT_EQ(presenter.handBack(),
-              "\x1b"
-              "7\x1b[r\x1b"
-              "8\x1b[0m\x1b[?25h");
-    // A terminal whose contents are not known: the place is sent.
-    presenter.resize(80, 25);
-    EXPECT_EQ(presenter.handBack(),
-              "\x1b"
-              "7\x1b[r\x1b"
-              "8\x1b[0m\x1b[1;4H\x1b[?25h");
+    EXPECT_EQ(presenter.handBack(), "\x1b[r\x1b[0m\x1b[1;4H\x1b[?25h");
 }
 
 // After text a shell going on gets a line end, so that its prompt starts on a
