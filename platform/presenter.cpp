@@ -194,9 +194,9 @@ void Presenter::scrollTerminal(std::string& out, int rows) {
 void Presenter::placeCursor(std::string& out, int row, int column) {
     if (row == cursorRow_ && column == cursorColumn_) return;
     out += "\x1b[";
-    // The last row by a number past any height, for a terminal whose height
-    // changed before it takes these bytes.
-    appendNumber(out, row == terminalRows_ ? 999 : row);
+    // While rows are fed from the last row, that row by a number past any
+    // height, for a terminal whose height changed before it takes these bytes.
+    appendNumber(out, bottom_ && row == terminalRows_ ? 999 : row);
     out += ';';
     appendNumber(out, column);
     out += 'H';
@@ -407,7 +407,7 @@ std::string Presenter::handBack() const {
     const bool notice = noticeShown_ && known_;
     const int row = notice ? std::min(noticeRows_ + 1, terminalRows_) : terminalRowOf(last_.cursorRow);
     const int column = notice ? 1 : terminalColumnOf(last_.cursorColumn);
-    appendNumber(out, row == terminalRows_ ? 999 : row);  // as placeCursor
+    appendNumber(out, bottom_ && row == terminalRows_ ? 999 : row);  // as placeCursor
     out += ';';
     appendNumber(out, column);
     out += 'H';
