@@ -26,6 +26,10 @@ constexpr char hideCursor[] = "\x1b[?25l";
 // What a row the terminal brought back from its scrollback holds: not known.
 // The console never holds this cell (black on black).
 constexpr Cell unknownCell{0x00, 0x00};
+// What a row the terminal brought back from its scrollback holds while the
+// rows are fed from its last row: what it was given, so it is not drawn
+// again (the console never holds this cell either).
+constexpr Cell keptCell{0x00, 0x01};
 constexpr char showCursorNow[] = "\x1b[?25h";
 
 void appendNumber(std::string& out, int value) { out += std::to_string(value); }
@@ -38,6 +42,7 @@ bool blankRow(const Cell* cells, int columns) {
 // frame's window, 0 and above it the rows that left it, newest first.
 const Cell* textRow(const ScreenFrame& frame, int row) {
     const auto width = static_cast<std::size_t>(frame.columns);
+    if (row > frame.rows) return nullptr;
     if (row >= 1) return frame.cells.data() + static_cast<std::size_t>(row - 1) * width;
     const int left = frame.scrolls + row - 1;  // 0: the oldest that left
     if (left < 0 || frame.scrolledOff.size() != static_cast<std::size_t>(frame.scrolls) * width) return nullptr;
@@ -50,7 +55,7 @@ Presenter::Presenter(int terminalColumns, int terminalRows)
     : terminalColumns_(std::max(1, terminalColumns)), terminalRows_(std::max(1, terminalRows)) {}
 
 bool Presenter::tooNarrow() const noexcept { return terminalColumns_ < narrowestTerminal; }
-int Presenter::viewRows() const noexcept { return std::min(consoleRows, terminalRows_); }
+int Presenter::viewRows() const noexcept { return bottom_ ? terminalRows_ : std::min(consoleRows, terminalRows_); }
 int Presenter::trackedRows() const noexcept { return std::max(consoleRows, terminalRows_); }
 int Presenter::textRows() const noexcept { return std::min(windowRows, terminalRows_); }
 int Presenter::visibleColumns() const noexcept { return std::min(columns_, terminalColumns_); }
@@ -66,6 +71,7 @@ void Presenter::clearTerminal(std::string& out) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     shown_.assign(static_cast<std::size_t>(trackedRows() * columns_), Cell{});
     scrolledBack_ = 0;  // what the clear took away is not brought back by a resize
+    bottom_ = false;
     cursorRow_ = 1;
     cursorColumn_ = 1;
     known_ = true;
@@ -88,6 +94,7 @@ void Presenter::drawNotice(std::string& out) {
 // The view follows the console cursor: it moves as little as keeps the
 // cursor's row on the terminal.
 int Presenter::viewTopFor(const ScreenFrame& frame) const noexcept {
+    if (bottom_) return windowRows - terminalRows_ + 1;
     if (terminalRows_ >= consoleRows) return 1;
     const int top = std::clamp(viewTop_, frame.cursorRow - terminalRows_ + 1, frame.cursorRow);
     return std::clamp(top, 1, consoleRows - terminalRows_ + 1);
@@ -125,10 +132,17 @@ bool Presenter::scrollKeepsPicture(const ScreenFrame& frame) const noexcept {
 
 // Brings the view to `top` by scrolling the terminal over the text, each row
 // drawn as it was before it leaves the top, so the scrollback gets it.
-void Presenter::moveView(std::string& out, const ScreenFrame& frame, int top) {
+void Presenter::moveView(std::string& out, const ScreenFrame& frame, int top, bool wasBottom) {
     int at = viewTop_ - frame.scrolls;  // the text row on the terminal's first row
     viewTop_ = top;
-    if (at >= top || !scrollKeepsPicture(frame)) return;  // drawn anew where it stands
+    if (at >= top) return;  // drawn anew where it stands
+    if (bottom_) {
+        feedAtBottom(out, frame, at);
+        return;
+    }
+    // Leaving the rows on the terminal's last row for the console's layout
+    // moves each row to its place, whatever it holds.
+    if (!wasBottom && !scrollKeepsPicture(frame)) return;
     while (at < top) {
         const int step = std::min(top - at, textRows());
         for (int row = 1; row <= step; ++row)
@@ -138,10 +152,33 @@ void Presenter::moveView(std::string& out, const ScreenFrame& frame, int top) {
     }
 }
 
+// As a line printer feeds paper: each row is completed on the terminal's
+// last row, with the cursor there, and then fed up by a line feed. Nothing
+// of it depends on the terminal's height, and a terminal that changes its
+// height keeps its last row where it is (the cursor's row stays; rows go to
+// or come from the top), so bytes the terminal takes at another size than
+// they were made for still put each row into its scrollback once, in order.
+void Presenter::feedAtBottom(std::string& out, const ScreenFrame& frame, int at) {
+    const int last = terminalRows_;
+    // Rows above the last one that changed since they were shown (only then
+    // is a row above it written), before they move. Rows the terminal brought
+    // back from its scrollback hold what they were given.
+    for (int row = 1; row < last; ++row)
+        if (const Cell* wanted = textRow(frame, at + row - 1); wanted && shown(row, 1) != keptCell)
+            drawRow(out, row, wanted + (viewLeft_ - 1));
+    for (;; ++at) {
+        if (const Cell* wanted = textRow(frame, at + last - 1)) drawRow(out, last, wanted + (viewLeft_ - 1));
+        if (at == viewTop_) return;
+        scrollTerminal(out, 1);
+    }
+}
+
 void Presenter::scrollTerminal(std::string& out, int rows) {
     // The terminal's last row, whatever its height: a terminal tells a new
     // size some time after it took it, and a line feed above its last row
     // would move the cursor instead of taking a row into the scrollback.
+    // (Not a carriage return, which a console that keeps its own buffer
+    // would turn into a move of its own.)
     if (cursorRow_ != terminalRows_ || cursorColumn_ != 1) out += "\x1b[999;1H";
     cursorRow_ = terminalRows_;
     cursorColumn_ = 1;
@@ -157,7 +194,9 @@ void Presenter::scrollTerminal(std::string& out, int rows) {
 void Presenter::placeCursor(std::string& out, int row, int column) {
     if (row == cursorRow_ && column == cursorColumn_) return;
     out += "\x1b[";
-    appendNumber(out, row);
+    // While rows are fed from the last row, that row by a number past any
+    // height, for a terminal whose height changed before it takes these bytes.
+    appendNumber(out, bottom_ && row == terminalRows_ ? 999 : row);
     out += ';';
     appendNumber(out, column);
     out += 'H';
@@ -216,8 +255,20 @@ void Presenter::drawRow(std::string& out, int terminalRow, const Cell* wanted) {
 
 void Presenter::drawView(std::string& out, const ScreenFrame& frame) {
     for (int row = 1; row <= viewRows(); ++row)
-        drawRow(out, row,
-                frame.cells.data() + static_cast<std::size_t>((viewTop_ + row - 2) * frame.columns + viewLeft_ - 1));
+        if (const Cell* wanted = textRow(frame, viewTop_ + row - 1); wanted && !(bottom_ && shown(row, 1) == keptCell))
+            drawRow(out, row, wanted + (viewLeft_ - 1));
+}
+
+// While the console writes on its window's last row with its cursor hidden
+// (a plan being written), a terminal of up to 25 rows shows that row on its
+// last one, so that the rows reach it as from a line printer. The console's
+// row 25 is then blank, and not shown. (A taller terminal cannot show the
+// rows above the console's from its scrollback.)
+bool Presenter::followsBottom(const ScreenFrame& frame) const noexcept {
+    if (terminalRows_ > consoleRows || frame.cursorVisible || frame.cursorRow != windowRows ||
+        frame.rows != consoleRows || (frame.scrolls == 0 && !bottom_))
+        return false;
+    return blankRow(frame.cells.data() + static_cast<std::size_t>(windowRows * frame.columns), frame.columns);
 }
 
 void Presenter::drawFrame(std::string& out, const ScreenFrame& frame) {
@@ -225,11 +276,13 @@ void Presenter::drawFrame(std::string& out, const ScreenFrame& frame) {
     if (fresh || frame.cleared) clearTerminal(out);
     if (frame.cleared) viewTop_ = 1;
     viewLeft_ = viewLeftFor(frame);
+    const bool wasBottom = bottom_;
+    bottom_ = followsBottom(frame);
     const int top = viewTopFor(frame);
     if (fresh && !frame.cleared)
         viewTop_ = top;  // what the terminal showed is gone: nothing to scroll away
     else
-        moveView(out, frame, top);
+        moveView(out, frame, top, wasBottom);
     drawView(out, frame);
 }
 
@@ -326,14 +379,15 @@ void Presenter::terminalResized(int terminalColumns, int terminalRows) {
         const int from = row + shift;
         Cell* to = shown_.data() + static_cast<std::size_t>((row - 1) * columns_);
         if (from < 1 || from > oldRows)
-            std::fill(to, to + columns_, unknownCell);
+            std::fill(to, to + columns_, bottom_ && from < 1 ? keptCell : unknownCell);
         else if (from <= oldTracked)
             std::copy_n(old.data() + static_cast<std::size_t>((from - 1) * columns_), columns_, to);
     }
     // The terminal may have taken the last bytes at another size than they
     // were made for (it tells a new size some time after it took it): the
-    // rows it kept are drawn again, in place.
-    std::fill(shown_.begin(), shown_.end(), unknownCell);
+    // rows it kept are drawn again, in place, unless they were fed from the
+    // last row, which comes out the same at any size.
+    if (!bottom_) std::fill(shown_.begin(), shown_.end(), unknownCell);
     viewTop_ += shift;
     scrolledBack_ += shift;
     cursorRow_ = std::clamp(cursorRow_ - shift, 1, rows);
@@ -353,7 +407,7 @@ std::string Presenter::handBack() const {
     const bool notice = noticeShown_ && known_;
     const int row = notice ? std::min(noticeRows_ + 1, terminalRows_) : terminalRowOf(last_.cursorRow);
     const int column = notice ? 1 : terminalColumnOf(last_.cursorColumn);
-    appendNumber(out, row);
+    appendNumber(out, bottom_ && row == terminalRows_ ? 999 : row);  // as placeCursor
     out += ';';
     appendNumber(out, column);
     out += 'H';

@@ -7,10 +7,14 @@
 // in its scrollback in order (the rows below the window are blank, so the
 // picture is the same; where they are not, the picture is redrawn instead).
 // A terminal of fewer than 25 rows shows the console's rows around its
-// cursor, the rows above them gone into its scrollback, and one narrower
-// than the console (made so during the run) the columns around it; one
-// narrower than 40 columns shows a notice in place of the console until it
-// is wide enough.
+// cursor, the rows above them gone into its scrollback. While a plan is
+// written (cursor hidden on the window's last row), a terminal of up to 25
+// rows shows that row on its own last row and gets each row as from a line
+// printer, in bytes that do not depend on its height, so that a terminal
+// taking them at a size it has not told yet still keeps every row once in
+// its scrollback. One narrower than the console (made so during the run)
+// shows the columns around its cursor; one narrower than 40 columns shows a
+// notice in place of the console until it is wide enough.
 //
 // Each call returns the bytes of one frame; the caller writes them in one go.
 #include <string>
@@ -65,7 +69,9 @@ private:
     int viewTopFor(const ScreenFrame& frame) const noexcept;
     int viewLeftFor(const ScreenFrame& frame) const noexcept;
     bool scrollKeepsPicture(const ScreenFrame& frame) const noexcept;
-    void moveView(std::string& out, const ScreenFrame& frame, int top);
+    bool followsBottom(const ScreenFrame& frame) const noexcept;
+    void moveView(std::string& out, const ScreenFrame& frame, int top, bool wasBottom);
+    void feedAtBottom(std::string& out, const ScreenFrame& frame, int at);
     void scrollTerminal(std::string& out, int rows);
     void drawView(std::string& out, const ScreenFrame& frame);
     void drawRow(std::string& out, int terminalRow, const Cell* wanted);
@@ -91,6 +97,7 @@ private:
     int noticeRows_ = 0;
     int viewTop_ = 1;          // the console row on the terminal's first row
     int viewLeft_ = 1;         // the console column on the terminal's first column
+    bool bottom_ = false;      // the terminal's last row shows the console's row 24 (followsBottom)
     std::vector<Cell> shown_;  // the terminal's rows, at least 25
     // Rows the terminal took into its scrollback since it was last cleared,
     // which it brings back when it gets taller.

@@ -40,6 +40,7 @@ bool showsFrame(const TerminalModel& terminal, const platform::ScreenFrame& fram
     if (frame.cursorRow < top || frame.cursorRow >= top + terminal.rows()) return false;
     for (int row = 1; row <= terminal.rows(); ++row) {
         const int consoleRow = top + row - 1;
+        if (consoleRow < 1) continue;  // a row from the scrollback
         for (int column = 1; column <= terminal.columns(); ++column) {
             char32_t wanted = U' ';
             if (consoleRow <= frame.rows && column <= columns)
@@ -57,14 +58,23 @@ bool showsFrame(const TerminalModel& terminal, const platform::ScreenFrame& fram
 
 // The terminal shows the frame's rows around its cursor (all 25 when it has
 // as many rows), and its columns around it on a terminal narrower than it.
-void compare(const TerminalModel& terminal, const platform::ScreenFrame& frame, int step) {
+// While the window's last row is written with the cursor hidden, a terminal
+// of up to 25 rows may show it on its own last row, as a line printer does,
+// with rows from its scrollback above the console's (a hand-back then keeps
+// that picture).
+bool feeding(const TerminalModel& terminal, const platform::ScreenFrame& frame) {
+    return !frame.cursorVisible && frame.cursorRow == frame.rows - 1 && terminal.rows() <= frame.rows;
+}
+
+void compare(const TerminalModel& terminal, const platform::ScreenFrame& frame, int step, bool fed) {
     if (!terminal.unknown().empty()) fail(step, "sequence the terminal model does not know: " + terminal.unknown());
     if (!terminal.attributesNormal()) fail(step, "attributes left changed");
     if (terminal.columns() < 40) {
         compareNarrow(terminal, step);
         return;
     }
-    for (int top = 1; top <= std::max(1, frame.rows - terminal.rows() + 1); ++top)
+    const int firstTop = fed ? frame.rows - terminal.rows() : 1;
+    for (int top = firstTop; top <= std::max(1, frame.rows - terminal.rows() + 1); ++top)
         for (int left = 1; left <= std::max(1, frame.columns - terminal.columns() + 1); ++left)
             if (showsFrame(terminal, frame, top, left)) return;
     fail(step, "the terminal does not show the console's rows around its cursor");
@@ -126,7 +136,7 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
             // Painted again at once, or left for the next frame to draw from scratch.
             if (in.byte() & 1) {
                 terminal.feed(presenter.repaint());
-                if (shown) compare(terminal, last, step);
+                if (shown) compare(terminal, last, step, feeding(terminal, last));
             }
             break;
         }
@@ -134,20 +144,21 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
             take(in.byte() & 1);
             terminal.feed(presenter.update(last));
             shown = true;
-            compare(terminal, last, step);
+            compare(terminal, last, step, feeding(terminal, last));
             break;
         }
         }
     }
     take(false);
     terminal.feed(presenter.update(last));
-    compare(terminal, last, -1);
+    const bool fed = feeding(terminal, last);
+    compare(terminal, last, -1, fed);
     terminal.feed(presenter.handBack());
     require(terminal.cursorVisible(), "cursor hidden after the hand-back");
     require(terminal.marginTop() == 1 && terminal.marginBottom() == terminal.rows(), "scroll region left set");
     // The same picture, now with the cursor shown at the console cursor.
     last.cursorVisible = true;
-    if (terminal.columns() >= 40) compare(terminal, last, -2);
+    if (terminal.columns() >= 40) compare(terminal, last, -2, fed);
 }
 
 }  // namespace flightplan::hardening

@@ -2,6 +2,7 @@
 // console's screen, frame after frame, whatever the console did in between.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -25,7 +26,7 @@ std::vector<std::string> expectedScreen(const ScreenModel& model, int top, int t
     std::vector<std::string> rows;
     for (int row = top; row < top + terminalRows; ++row) {
         std::string text;
-        if (row <= ScreenModel::rows)
+        if (row >= 1 && row <= ScreenModel::rows)
             for (int column = 1; column <= std::min(model.columns(), terminalColumns); ++column)
                 platform::appendGlyph(text, model.cellAt(row, column).character);
         while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -90,9 +91,16 @@ TEST_P(PresenterInTerminal, TerminalShowsTheModel) {
         const int consoleRow = model.wrapPending() ? 24 : model.cursorRow();
         const int column = std::min(model.wrapPending() ? model.columns() : model.cursorColumn(), terminalColumns);
         const int lastTop = std::max(1, ScreenModel::rows - terminalRows + 1);
+        // While the window's last row is written with the cursor hidden, a
+        // terminal of up to 25 rows shows it on its own last row, the rows
+        // above the console's first (from the scrollback) not compared here.
+        const int feedTop = ScreenModel::rows - terminalRows;
+        const bool feeding = !cursorVisible && consoleRow == 24 && terminalRows <= ScreenModel::rows;
         const auto showsModel = [&](const std::vector<std::string>& rows, int top) {
             if (consoleRow < top || consoleRow >= top + terminalRows) return false;
-            if (rows != expectedScreen(model, top, terminalColumns, terminalRows)) return false;
+            const auto skipped = static_cast<std::ptrdiff_t>(std::max(0, 1 - top));
+            const auto wanted = expectedScreen(model, top, terminalColumns, terminalRows);
+            if (!std::equal(rows.begin() + skipped, rows.end(), wanted.begin() + skipped, wanted.end())) return false;
             const auto cursor = session.cursor();
             return cursor.visible == cursorVisible &&
                    (!cursorVisible || (cursor.row == consoleRow - top + 1 && cursor.column == column));
@@ -102,7 +110,7 @@ TEST_P(PresenterInTerminal, TerminalShowsTheModel) {
             [&](const auto& rows) {
                 for (int top = 1; top <= lastTop; ++top)
                     if (showsModel(rows, top)) return true;
-                return false;
+                return feeding && showsModel(rows, feedTop);
             },
             std::chrono::seconds(5));
         const auto cursor = session.cursor();

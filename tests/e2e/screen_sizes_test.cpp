@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "e2e/tmux_session.h"
+#include "platform/cp437.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 #include "support/worked_plans.h"
@@ -152,6 +153,59 @@ TEST(ScreenSizes, EveryRowReachesTheHistoryOnceWhateverTheResizes) {
         EXPECT_TRUE(differ.first == history.end() && differ.second == expected.end())
             << count << " waypoints, history row " << (differ.first - history.begin() + 1) << " is \""
             << (differ.first == history.end() ? "(none)" : *differ.first) << "\", expected \""
+            << (differ.second == expected.end() ? "(none)" : *differ.second) << "\"\n"
+            << session.dump();
+    }
+}
+
+// A storm of resizes while a long plan scrolls by: the terminal takes much of
+// the output at other heights than it was made for (it reports each size
+// after it has taken it), and still gets every row into its history once,
+// in order. Both programs, the file program writing to the screen.
+TEST(ScreenSizes, EveryPlanRowReachesTheHistoryOnceThroughAResizeStorm) {
+    constexpr int count = 15000;
+    auto screenPlan = planRows(7, count);
+    std::vector<std::string> filePlan;
+    std::string row;
+    for (const char byte : support::planFileBytes(support::modelledPlan(7, count))) {
+        if (byte == '\n') {
+            while (!row.empty() && row.back() == ' ') row.pop_back();  // as the history keeps it
+            filePlan.push_back(row);
+            row.clear();
+        } else if (byte != '\r') {
+            platform::appendGlyph(row, static_cast<std::uint8_t>(byte));
+        }
+    }
+    filePlan.push_back("Flight Plan created Commander.  Saved under: SCRN:");
+    const std::pair<std::string, std::vector<std::string>> runs[] = {
+        {support::shellQuote(program) + " --code 7 --count 15000", screenPlan},
+        {support::shellQuote(support::builtProgram("flightplan-file")) + " --file SCRN: --code 7 --count 15000",
+         filePlan},
+    };
+    for (const auto& [command, plan] : runs) {
+        TmuxSession session(80, 25, command + "; printf MARK; exec sleep 600", 20000);
+        // Once the plan scrolls (its heading gone from the screen).
+        ASSERT_TRUE(session.waitFor([&](const auto& rows) {
+            return !rows[0].empty() && std::find(rows.begin(), rows.end(), plan.front()) == rows.end() &&
+                   std::find(rows.begin(), rows.end(), "- WELCOME COMMANDER -") == rows.end();
+        })) << command
+            << "\n"
+            << session.dump();
+        for (int cycle = 0; cycle < 10; ++cycle) {
+            session.resize(80, 10);
+            session.resize(80, 25);
+        }
+        ASSERT_TRUE(session.waitForText("MARK", std::chrono::seconds(30))) << command << "\n" << session.dump();
+        auto history = session.history();
+        while (!history.empty() && history.back().empty()) history.pop_back();
+        const auto heading = std::find(history.begin(), history.end(), plan.front());
+        auto expected = plan;
+        expected.push_back("MARK");
+        const auto differ = std::mismatch(heading, history.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(differ.first == history.end() && differ.second == expected.end())
+            << command << "\nhistory row " << (differ.first - history.begin() + 1) << " is \""
+            << (differ.first == history.end() ? "(none)" : *differ.first) << "\", plan row "
+            << (differ.second - expected.begin() + 1) << " \""
             << (differ.second == expected.end() ? "(none)" : *differ.second) << "\"\n"
             << session.dump();
     }

@@ -37,7 +37,7 @@ std::string shellQuote(std::string_view text) {
     return quoted + "'";
 }
 
-TmuxSession::TmuxSession(int width, int height, const std::string& command) : height_(height) {
+TmuxSession::TmuxSession(int width, int height, const std::string& command, int historyLimit) : height_(height) {
     std::string pattern = (std::filesystem::temp_directory_path() / "flightplan-tmux-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
     folder_ = pattern;
@@ -46,7 +46,8 @@ TmuxSession::TmuxSession(int width, int height, const std::string& command) : he
     std::ofstream(config) << "set -g remain-on-exit on\n"
                              "set -g status off\n"
                              "set -g default-terminal tmux-256color\n"
-                             "set -g history-limit 5000\n";
+                             "set -g history-limit "
+                          << historyLimit << "\n";
     ::setenv("LANG", "C.UTF-8", 1);
     ::unsetenv("TMUX");
     // The command's status goes to a file, and the pane then stays open: tmux

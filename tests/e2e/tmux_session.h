@@ -22,8 +22,9 @@ struct PaneCursor {
 class TmuxSession {
 public:
     // Starts `command` (run by /bin/sh) in a width x height terminal, with the
-    // session's folder as working directory.
-    TmuxSession(int width, int height, const std::string& command);
+    // session's folder as working directory, keeping up to `historyLimit`
+    // rows that scrolled off.
+    TmuxSession(int width, int height, const std::string& command, int historyLimit = 5000);
     ~TmuxSession();
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
@@ -40,7 +41,7 @@ public:
 
     // The screen's rows, trailing blanks removed, always `height` rows.
     std::vector<std::string> screen() const;
-    // The rows scrolled off the top (up to 5000), then the screen's rows;
+    // The rows scrolled off the top (up to the history limit), then the screen's rows;
     // trailing blanks removed.
     std::vector<std::string> history() const;
     PaneCursor cursor() const;

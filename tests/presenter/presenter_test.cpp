@@ -41,7 +41,10 @@ TEST(Presenter, WindowScrollIsSentAsScrollOfTheWholeTerminal) {
         model.write("Vega");
         model.endLine();  // two scrolls
         const std::string bytes = presenter.update(model.takeFrame(false));
-        EXPECT_EQ(bytes.rfind("\x1b[999;1H\n\n", 0), 0u) << bytes;  // the last row, whatever the height
+        // Line feeds only on the last row, whatever the height.
+        const auto lastRow = bytes.find("\x1b[999;1H");
+        EXPECT_NE(lastRow, std::string::npos) << bytes;
+        EXPECT_GT(bytes.find('\n'), lastRow) << bytes;
         EXPECT_EQ(bytes.find(";24r"), std::string::npos) << "no scroll region: " << bytes;
         EXPECT_LT(bytes.size(), 60u) << "a scroll is not a redraw: " << bytes;
     }
