@@ -1,17 +1,12 @@
 #include "platform/tone_output.h"
 
-#include <string_view>
+#include "platform/environment.h"
 
 namespace flightplan::platform {
 
 namespace {
 
-struct ChoiceName {
-    std::string_view name;
-    ToneChoice choice;
-};
-
-constexpr ChoiceName choiceNames[] = {
+constexpr ChoiceName<ToneChoice> choiceNames[] = {
     {"auto", ToneChoice::automatic}, {"speaker", ToneChoice::speaker}, {"audio", ToneChoice::audio},
     {"bell", ToneChoice::bell},      {"off", ToneChoice::off},
 };
@@ -19,11 +14,7 @@ constexpr ChoiceName choiceNames[] = {
 }  // namespace
 
 ToneChoice toneChoiceFromValue(const char* value) noexcept {
-    if (value == nullptr) return ToneChoice::automatic;
-    for (const auto& entry : choiceNames) {
-        if (entry.name == value) return entry.choice;
-    }
-    return ToneChoice::automatic;
+    return choiceFromValue(choiceNames, value, ToneChoice::automatic);
 }
 
 }  // namespace flightplan::platform

@@ -1,17 +1,13 @@
 #include "platform/windows/console_choice.h"
 
-#include <string_view>
+#include "platform/environment.h"
 
 namespace flightplan::platform {
 
 namespace {
 
-struct ChoiceName {
-    std::string_view name;
-    ConsoleChoice choice;
-};
-
-constexpr ChoiceName choiceNames[] = {{"sequences", ConsoleChoice::sequences}, {"cells", ConsoleChoice::cells}};
+constexpr ChoiceName<ConsoleChoice> choiceNames[] = {{"sequences", ConsoleChoice::sequences},
+                                                     {"cells", ConsoleChoice::cells}};
 
 constexpr ConsoleCalls systemCalls{GetConsoleScreenBufferInfo, ReadConsoleOutputW, WriteConsoleOutputW,
                                    SetConsoleCursorPosition, WriteConsoleW};
@@ -19,11 +15,7 @@ constexpr ConsoleCalls systemCalls{GetConsoleScreenBufferInfo, ReadConsoleOutput
 }  // namespace
 
 ConsoleChoice consoleChoiceFromValue(const char* value) noexcept {
-    if (value == nullptr) return ConsoleChoice::probe;
-    for (const auto& entry : choiceNames) {
-        if (entry.name == value) return entry.choice;
-    }
-    return ConsoleChoice::probe;
+    return choiceFromValue(choiceNames, value, ConsoleChoice::probe);
 }
 
 const ConsoleCalls& systemConsoleCalls() noexcept { return systemCalls; }

@@ -49,7 +49,6 @@ void expectTerminalAsFound(const TmuxSession& session) {
     EXPECT_EQ(support::contentsOf(session.folder() + "/after"), before);
 }
 
-
 // The top of the screen after the code 40000 was entered: out of range, and
 // the question asked again.
 const std::vector<std::string> outOfRangeAskedAgain{"- WELCOME COMMANDER -",
