@@ -65,6 +65,11 @@ int Presenter::terminalRowOf(int consoleRow) const noexcept {
 int Presenter::terminalColumnOf(int consoleColumn) const noexcept {
     return std::clamp(consoleColumn - viewLeft_ + 1, 1, terminalColumns_);
 }
+// While rows are fed from the last row, that row by a number past any
+// height, for a terminal whose height changed before it takes these bytes.
+int Presenter::addressedRow(int terminalRow) const noexcept {
+    return bottom_ && terminalRow == terminalRows_ ? 999 : terminalRow;
+}
 
 void Presenter::clearTerminal(std::string& out) {
     if (!known_) out += takeModes;
@@ -194,9 +199,7 @@ void Presenter::scrollTerminal(std::string& out, int rows) {
 void Presenter::placeCursor(std::string& out, int row, int column) {
     if (row == cursorRow_ && column == cursorColumn_) return;
     out += "\x1b[";
-    // While rows are fed from the last row, that row by a number past any
-    // height, for a terminal whose height changed before it takes these bytes.
-    appendNumber(out, bottom_ && row == terminalRows_ ? 999 : row);
+    appendNumber(out, addressedRow(row));
     out += ';';
     appendNumber(out, column);
     out += 'H';
@@ -407,7 +410,7 @@ std::string Presenter::handBack() const {
     const bool notice = noticeShown_ && known_;
     const int row = notice ? std::min(noticeRows_ + 1, terminalRows_) : terminalRowOf(last_.cursorRow);
     const int column = notice ? 1 : terminalColumnOf(last_.cursorColumn);
-    appendNumber(out, bottom_ && row == terminalRows_ ? 999 : row);  // as placeCursor
+    appendNumber(out, addressedRow(row));
     out += ';';
     appendNumber(out, column);
     out += 'H';

@@ -85,6 +85,8 @@ private:
     int visibleColumns() const noexcept;
     int terminalRowOf(int consoleRow) const noexcept;
     int terminalColumnOf(int consoleColumn) const noexcept;
+    // The number a cursor move names the terminal's row by.
+    int addressedRow(int terminalRow) const noexcept;
     Cell& shown(int row, int column) noexcept {
         return shown_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
     }
