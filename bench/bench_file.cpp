@@ -26,7 +26,7 @@ void planIntoDiskFile(benchmark::State& state) {
     const std::string path = folder + "/plan.txt";
     for (auto _ : state) {
         OutputFile file;
-        file.openForOutput(path, 1, 128);
+        file.openForOutput(path, 1);
         FileTarget target(file, 1);
         PlanGenerator generator;
         generator.seedWithCode(1234.0f);

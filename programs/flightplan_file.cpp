@@ -17,7 +17,6 @@ namespace {
 using namespace flightplan;
 
 constexpr FileNumber planFile = 1;
-constexpr std::uint16_t recordLength = 128;  // the open passes a record length; an output channel ignores it
 
 void mainSequence(RunContext& run, OutputFile& files, const Answers& answers) {
     files.setScreen(&run.console);
@@ -27,7 +26,7 @@ void mainSequence(RunContext& run, OutputFile& files, const Answers& answers) {
     typeAnswer(run.input, answers.file);
     run.input.beginInput(InputStatement{"Enter Filename: ", 0});
     const std::string fileName = run.input.nextTextField();
-    files.openForOutput(fileName, planFile, recordLength);
+    files.openForOutput(fileName, planFile);
     typeAnswer(run.input, answers.code);
     const float code = generator.askGenerationCode(run.console, run.input);
     typeAnswer(run.input, answers.count);

@@ -208,7 +208,7 @@ void checkOutputFile(const std::uint8_t* data, std::size_t size) {
                         typed.empty() || typed.find_first_of(std::string_view("*?\0", 3)) != std::string::npos;
                     const bool wasOpen = files.isOpen(number);
                     try {
-                        files.openForOutput(name, number, 128);
+                        files.openForOutput(name, number);
                     } catch (const RunTimeError& error) {
                         if (badName)
                             require(error.code == 64, "a bad name not refused with 64");

@@ -146,6 +146,27 @@ TEST(FrameErrors, UnreadableKeysAndTheFileSizeLimitAreNamed) {
     }
 }
 
+// Standard error that takes nothing, full or closed, changes no exit status:
+// still the report's code, or 1 for a final screen that was lost. $0 is the
+// file program, $1 the screen program.
+TEST(FrameErrors, AStandardErrorThatTakesNothingKeepsTheStatus) {
+    const char* const scripts[][2] = {
+        {"printf '1E39\\n' | \"$1\" > /dev/null 2> /dev/full; echo $?", "6\n"},
+        {"printf '1E39\\n' | \"$1\" > /dev/null 2>&-; echo $?", "6\n"},
+        {"printf 'missing/plan.txt\\n' | \"$0\" > /dev/null 2> /dev/full; echo $?", "76\n"},
+        {"printf '7\\n40\\n' | \"$1\" > /dev/full 2> /dev/full; echo $?", "1\n"},
+    };
+    TempFolder folder;
+    for (const auto& [script, status] : scripts) {
+        Invocation invocation;
+        invocation.argv = {"/bin/sh", "-c", script, builtProgram("flightplan-file"), builtProgram("flightplan-screen")};
+        invocation.workingDirectory = folder.path().string();
+        const auto outcome = runProgram(invocation);
+        EXPECT_FALSE(outcome.timedOut) << script;
+        EXPECT_EQ(outcome.out, status) << script << "\n" << outcome.err;
+    }
+}
+
 TEST(FrameErrors, ACompleteRunEndsWithStatus0) {
     FrameRun run("flightplan-screen");
     ASSERT_TRUE(run.waitForPrompt("32767)")) << run.session.dump();

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(OutputFileTest, DiskFileHoldsExactlyTheBytesWithCrLfLineEnds) {
     const auto path = folder / "PLAN.TXT";
-    file.openForOutput(path, 1, 128);
+    file.openForOutput(path, 1);
     file.writeText(1, "abc");
     file.endLine(1);
     file.writeText(1, "");
@@ -59,11 +59,11 @@ TEST_F(OutputFileTest, DiskFileHoldsExactlyTheBytesWithCrLfLineEnds) {
 TEST_F(OutputFileTest, OpenEmptiesAnExistingFileAndCreatesANewOneAtOnce) {
     const auto existing = folder / "old.txt";
     support::writeFile(existing, "previous contents");
-    file.openForOutput(existing, 1, 128);
+    file.openForOutput(existing, 1);
     EXPECT_EQ(contentsOf(existing), "");
 
     const auto created = folder / "new.txt";
-    file.openForOutput(created, 2, 128);
+    file.openForOutput(created, 2);
     EXPECT_TRUE(std::filesystem::exists(created));
     EXPECT_EQ(std::filesystem::file_size(created), 0u);
     EXPECT_EQ(std::filesystem::status(created).permissions() & std::filesystem::perms::owner_write,
@@ -71,8 +71,8 @@ TEST_F(OutputFileTest, OpenEmptiesAnExistingFileAndCreatesANewOneAtOnce) {
 }
 
 TEST_F(OutputFileTest, NameKeepsItsCaseAndReachesTheFileSystemAsUtf8) {
-    file.openForOutput(folder / "plan.txt", 1, 128);
-    file.openForOutput(folder / "deg\xF8\x01.txt", 2, 128);
+    file.openForOutput(folder / "plan.txt", 1);
+    file.openForOutput(folder / "deg\xF8\x01.txt", 2);
     file.closeAll();
     EXPECT_TRUE(std::filesystem::exists(folder / "plan.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder / "PLAN.TXT"));
@@ -82,7 +82,7 @@ TEST_F(OutputFileTest, NameKeepsItsCaseAndReachesTheFileSystemAsUtf8) {
 TEST_F(OutputFileTest, OnlyTheFirst255BytesOfTheNameCount) {
     const std::string prefix = folder.path().string() + "/";
     const std::string kept = prefix + std::string(255 - prefix.size(), 'n');
-    file.openForOutput(kept + "more*?", 1, 128);
+    file.openForOutput(kept + "more*?", 1);
     file.closeAll();
     EXPECT_TRUE(std::filesystem::exists(kept));
 }
@@ -90,7 +90,7 @@ TEST_F(OutputFileTest, OnlyTheFirst255BytesOfTheNameCount) {
 TEST_F(OutputFileTest, UnusableNamesFailWith64BeforeAnySystemCall) {
     const std::string names[] = {"", "*", "a?b", "PLAN*.TXT", std::string("ab\0cd", 5)};
     for (const std::string& name : names) {
-        EXPECT_EQ(codeOf([&] { file.openForOutput(name, 1, 128); }), 64) << '"' << name << '"';
+        EXPECT_EQ(codeOf([&] { file.openForOutput(name, 1); }), 64) << '"' << name << '"';
         EXPECT_FALSE(file.isOpen(1));
     }
     EXPECT_EQ(script.calls, 0);
@@ -99,11 +99,11 @@ TEST_F(OutputFileTest, UnusableNamesFailWith64BeforeAnySystemCall) {
 TEST_F(OutputFileTest, FileNumbersMustBeOpenOnceAndOpenToBeWritten) {
     EXPECT_EQ(codeOf([&] { file.writeText(1, "x"); }), 52);
     EXPECT_EQ(codeOf([&] { file.endLine(1); }), 52);
-    file.openForOutput("NULL:", 1, 128);
-    EXPECT_EQ(codeOf([&] { file.openForOutput(folder / "a", 1, 128); }), 55);
+    file.openForOutput("NULL:", 1);
+    EXPECT_EQ(codeOf([&] { file.openForOutput(folder / "a", 1); }), 55);
     EXPECT_FALSE(std::filesystem::exists(folder / "a"));
     EXPECT_EQ(codeOf([&] { file.writeText(2, "x"); }), 52);
-    file.openForOutput(folder / "b", -7, 128);
+    file.openForOutput(folder / "b", -7);
     file.writeText(-7, "b");
     file.closeAll();
     EXPECT_FALSE(file.isOpen(1));
@@ -112,13 +112,13 @@ TEST_F(OutputFileTest, FileNumbersMustBeOpenOnceAndOpenToBeWritten) {
 
 TEST_F(OutputFileTest, DeviceNamesAreTestedOnTheUpperCasedFirstFiveBytes) {
     for (const std::string name : {"NULL:", "null:", "Null:whatever.txt"}) {
-        file.openForOutput(name, 1, 128);
+        file.openForOutput(name, 1);
         file.writeText(1, "discarded");
         file.endLine(1);
         file.closeAll();
     }
     for (const std::string name : {"KYBD:", "kybd:x"}) {
-        EXPECT_EQ(codeOf([&] { file.openForOutput(name, 1, 128); }), 54) << name;
+        EXPECT_EQ(codeOf([&] { file.openForOutput(name, 1); }), 54) << name;
         EXPECT_FALSE(file.isOpen(1));
     }
     EXPECT_EQ(script.calls, 0);
@@ -126,14 +126,14 @@ TEST_F(OutputFileTest, DeviceNamesAreTestedOnTheUpperCasedFirstFiveBytes) {
     // Without its colon a device name is an ordinary file name.
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
-    file.openForOutput("null", 1, 128);
+    file.openForOutput("null", 1);
     file.closeAll();
     std::filesystem::current_path(previous);
     EXPECT_TRUE(std::filesystem::exists(folder / "null"));
 }
 
 TEST_F(OutputFileTest, ScreenWritesThroughTheConsole) {
-    file.openForOutput("scrn:", 1, 128);
+    file.openForOutput("scrn:", 1);
     file.writeText(1, "line");
     file.endLine(1);
     file.writeText(1, "next");
@@ -141,14 +141,14 @@ TEST_F(OutputFileTest, ScreenWritesThroughTheConsole) {
     EXPECT_EQ(screen.lines, (std::vector<std::string>{"line", "next"}));
 
     OutputFile noScreen;
-    EXPECT_EQ(codeOf([&] { noScreen.openForOutput("SCRN:", 1, 128); }), 68);
+    EXPECT_EQ(codeOf([&] { noScreen.openForOutput("SCRN:", 1); }), 68);
 
     // Standard output on a terminal is where the console is shown.
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
     support::RecordingTarget shown;
     OutputFile onTerminal(&shown, platform::FileServices{}, platform::handleOf(terminal));
-    onTerminal.openForOutput("CONS:", 1, 128);
+    onTerminal.openForOutput("CONS:", 1);
     onTerminal.writeText(1, "plan");
     onTerminal.endLine(1);
     onTerminal.closeAll();
@@ -165,7 +165,7 @@ TEST_F(OutputFileTest, ConsoleIsBufferedOffATerminalAndWrittenThroughOnOne) {
     ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
     std::signal(SIGPIPE, SIG_IGN);
     OutputFile console(nullptr, platform::FileServices{}, platform::handleOf(ends[1]));
-    console.openForOutput("CONS:", 1, 128);
+    console.openForOutput("CONS:", 1);
     console.writeText(1, "a\xF8");
     console.endLine(1);
     char bytes[16] = {};
@@ -191,7 +191,7 @@ TEST_F(OutputFileTest, ConsoleIsBufferedOffATerminalAndWrittenThroughOnOne) {
     int shown = -1;
     ASSERT_EQ(::openpty(&terminal, &shown, nullptr, nullptr, nullptr), 0);
     OutputFile onTerminal(nullptr, platform::FileServices{}, platform::handleOf(shown));
-    onTerminal.openForOutput("CONS:", 1, 128);
+    onTerminal.openForOutput("CONS:", 1);
     onTerminal.writeText(1, "now");
     ASSERT_EQ(::read(terminal, bytes, sizeof bytes), 3);
     EXPECT_EQ(std::string(bytes, 3), "now");
@@ -208,11 +208,11 @@ TEST_F(OutputFileTest, AClosedConsoleChannelIsForgottenAsStandardOutputsLastWrit
     ASSERT_EQ(::pipe(ends), 0);
     {
         OutputFile console(nullptr, platform::FileServices{}, platform::handleOf(ends[1]));
-        console.openForOutput("CONS:", 1, 128);
+        console.openForOutput("CONS:", 1);
         console.writeText(1, "first ");
         console.closeAll();
-        console.openForOutput("NULL:", 2, 128);  // may take the closed channel's record
-        console.openForOutput("CONS:", 3, 128);
+        console.openForOutput("NULL:", 2);  // may take the closed channel's record
+        console.openForOutput("CONS:", 3);
         console.writeText(3, "second");
         console.closeAll();
     }
@@ -236,7 +236,7 @@ TEST_F(OutputFileTest, LinesWrittenTogetherKeepTheirBytesAndTheirSite) {
         if (i == 2500) lines.push_back(longLine);
     }
     for (const auto line : lines) expected += std::string(line) + "\r\n";
-    file.openForOutput(path, 1, 128);
+    file.openForOutput(path, 1);
     file.writeText(1, "head");
     file.writeLines(1, lines);
     file.closeAll();
@@ -247,7 +247,7 @@ TEST_F(OutputFileTest, LinesWrittenTogetherKeepTheirBytesAndTheirSite) {
         bool atLines;
     } cases[] = {{2, false}, {4, true}, {5, true}, {40, true}};
     for (const auto& c : cases) {
-        file.openForOutput(path, 1, 128);
+        file.openForOutput(path, 1);
         script.writeLimit = c.limit;
         script.written = 0;
         const Site text;
@@ -274,7 +274,7 @@ TEST_F(OutputFileTest, FullBuffersGoOutInWholeUnitsAtUnitOffsets) {
     const auto path = folder / "units";
     const std::string_view line = "Lalande 21185           0,0";
     std::string expected;
-    file.openForOutput(path, 1, 128);
+    file.openForOutput(path, 1);
     const auto writeInPlace = [&](int lines) {
         for (int written = 0; written < lines;) {
             const auto room = file.lineRoom(1, 32);
@@ -322,7 +322,7 @@ TEST_F(OutputFileTest, BytesKeptPastAUnitKeepTheirSites) {
         {100, laterSite, first + std::string(20, 'b') + std::string(90, 'c')},
     };
     for (const auto& c : cases) {
-        file.openForOutput(path, 1, 128);
+        file.openForOutput(path, 1);
         script.writeLimit = WriteBuffer::unit + c.takenAfterTheUnit;
         script.written = 0;
         script.writeSizes.clear();
@@ -343,11 +343,11 @@ TEST_F(OutputFileTest, BytesKeptPastAUnitKeepTheirSites) {
 
 // Only a stream with a buffer offers room.
 TEST_F(OutputFileTest, KindsWithoutABufferOfferNoRoom) {
-    file.openForOutput("SCRN:", 1, 128);
-    file.openForOutput("NULL:", 2, 128);
+    file.openForOutput("SCRN:", 1);
+    file.openForOutput("NULL:", 2);
     EXPECT_TRUE(file.lineRoom(1, 32).bytes.empty());
     EXPECT_TRUE(file.lineRoom(2, 32).bytes.empty());
-    file.openForOutput(folder / "room", 3, 128);
+    file.openForOutput(folder / "room", 3);
     EXPECT_GE(file.lineRoom(3, 32).bytes.size(), 32u);
     EXPECT_TRUE(file.lineRoom(3, WriteBuffer::capacity).bytes.empty());
 }
@@ -355,7 +355,7 @@ TEST_F(OutputFileTest, KindsWithoutABufferOfferNoRoom) {
 // A kind that is no stream takes the lines one by one, and looks for a signal
 // at each line end as it does for endLine.
 TEST_F(OutputFileTest, LinesToTheScreenGoOneByOne) {
-    file.openForOutput("SCRN:", 1, 128);
+    file.openForOutput("SCRN:", 1);
     const std::string_view lines[] = {"one", "", "three"};
     file.writeLines(1, lines);
     EXPECT_EQ(screen.lines, (std::vector<std::string>{"one", "", "three", ""}));
@@ -381,7 +381,7 @@ TEST_F(OutputFileTest, PathFailuresMapToTheirCodes) {
         {folder / std::string(100, '\xB0'), 64},  // 300 bytes once in UTF-8
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(codeOf([&] { file.openForOutput(c.name, 1, 128); }), c.code) << c.name;
+        EXPECT_EQ(codeOf([&] { file.openForOutput(c.name, 1); }), c.code) << c.name;
         EXPECT_FALSE(file.isOpen(1));
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
@@ -397,7 +397,7 @@ TEST_F(OutputFileTest, ARunningProgramIsBusy) {
     }
     for (int i = 0; i < 200 && std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe") != program; ++i)
         ::usleep(10000);
-    EXPECT_EQ(codeOf([&] { file.openForOutput(program.string(), 1, 128); }), 70);
+    EXPECT_EQ(codeOf([&] { file.openForOutput(program.string(), 1); }), 70);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
 }
@@ -410,24 +410,24 @@ TEST_F(OutputFileTest, AReadOnlyFileSystemIsWriteProtected) {
     const std::filesystem::path mounted = folder / "ro";
     std::filesystem::create_directory(mounted);
     ASSERT_EQ(::mount("none", mounted.c_str(), "tmpfs", MS_RDONLY, nullptr), 0) << std::strerror(errno);
-    EXPECT_EQ(codeOf([&] { file.openForOutput((mounted / "PLAN.TXT").string(), 1, 128); }), 70);
+    EXPECT_EQ(codeOf([&] { file.openForOutput((mounted / "PLAN.TXT").string(), 1); }), 70);
     ::umount(mounted.c_str());
 }
 
 TEST_F(OutputFileTest, ARefusedOpenOfAnExistingFileIsNotFollowedByACreate) {
     script.openFault = FileFault::accessDenied;
-    EXPECT_EQ(codeOf([&] { file.openForOutput(folder / "locked", 1, 128); }), 75);
+    EXPECT_EQ(codeOf([&] { file.openForOutput(folder / "locked", 1); }), 75);
     EXPECT_EQ(script.calls, 1);
     script.openFault = FileFault::tooManyOpenFiles;
-    EXPECT_EQ(codeOf([&] { file.openForOutput(folder / "locked", 1, 128); }), 67);
+    EXPECT_EQ(codeOf([&] { file.openForOutput(folder / "locked", 1); }), 67);
     EXPECT_FALSE(file.isOpen(1));
 }
 
 TEST_F(OutputFileTest, CharacterDevicesAreWrittenThroughAndNotTruncated) {
-    file.openForOutput("/dev/null", 1, 128);
+    file.openForOutput("/dev/null", 1);
     file.writeText(1, "gone");
     file.endLine(1);
-    file.openForOutput("/dev/full", 2, 128);
+    file.openForOutput("/dev/full", 2);
     EXPECT_EQ(codeOf([&] { file.writeText(2, "x"); }), 57);
     file.closeAll();
 }
@@ -441,7 +441,7 @@ TEST_F(OutputFileTest, AFailedWriteOutIsRaisedAtTheWriteWhoseBytesDidNotFit) {
     } cases[] = {{0, 0}, {3, 0}, {5, 1}, {6, 1}, {7, 2}, {9, 2}};
     for (const auto& c : cases) {
         const auto path = folder / ("full" + std::to_string(c.limit));
-        file.openForOutput(path, 1, 128);
+        file.openForOutput(path, 1);
         script.writeLimit = c.limit;
         script.written = 0;
         // One line each, so each has a locator of its own.
@@ -467,7 +467,7 @@ TEST_F(OutputFileTest, AFailedWriteOutIsRaisedAtTheWriteWhoseBytesDidNotFit) {
 
 TEST_F(OutputFileTest, WriteOutAndCloseFailuresCarryTheDiskCodes) {
     const auto path = folder / "media";
-    file.openForOutput(path, 1, 128);
+    file.openForOutput(path, 1);
     file.writeText(1, "abc");
     script.writeLimit = 1;
     script.writeFault = FileFault::ioFailure;
@@ -482,8 +482,8 @@ TEST_F(OutputFileTest, WriteOutAndCloseFailuresCarryTheDiskCodes) {
 }
 
 TEST_F(OutputFileTest, CloseAllStopsAtTheFirstFailureAndLeavesTheRestOpen) {
-    file.openForOutput(folder / "first", 1, 128);
-    file.openForOutput(folder / "second", 2, 128);
+    file.openForOutput(folder / "first", 1);
+    file.openForOutput(folder / "second", 2);
     script.closeFault = FileFault::ioFailure;
     EXPECT_EQ(codeOf([&] { file.closeAll(); }), 72);
     EXPECT_FALSE(file.isOpen(2));
@@ -495,7 +495,7 @@ TEST_F(OutputFileTest, CloseAllStopsAtTheFirstFailureAndLeavesTheRestOpen) {
 TEST_F(OutputFileTest, BytesKeepTheirOrderAroundATextLargerThanTheBuffer) {
     const auto path = folder / "large";
     const std::string large(200 * 1024, 'L');
-    file.openForOutput(path, 1, 128);
+    file.openForOutput(path, 1);
     file.writeText(1, "head");
     file.writeText(1, large);
     file.endLine(1);
@@ -510,7 +510,7 @@ TEST_F(OutputFileTest, TheEndSequenceWritesOutWhatIsStillBuffered) {
     const auto path = folder / "kept";
     {
         OutputFile scoped;
-        scoped.openForOutput(path, 1, 128);
+        scoped.openForOutput(path, 1);
         scoped.writeText(1, "kept");
         scoped.endLine(1);
         EXPECT_EQ(contentsOf(path), "");
@@ -522,8 +522,8 @@ TEST_F(OutputFileTest, TheEndSequenceWritesOutWhatIsStillBuffered) {
 // at every line end; either way the file keeps every byte written before.
 TEST_F(OutputFileTest, ASignalEndsTheWriteAndLosesNothingWrittenBefore) {
     const auto path = folder / "signal";
-    file.openForOutput(path, 1, 128);
-    file.openForOutput("SCRN:", 2, 128);
+    file.openForOutput(path, 1);
+    file.openForOutput("SCRN:", 2);
     platform::installSignalHandlers();
     std::raise(SIGTERM);
     EXPECT_THROW(file.endLine(2), platform::Interrupted);

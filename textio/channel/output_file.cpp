@@ -150,7 +150,7 @@ FileChannel& OutputFile::writing(FileNumber number, Site site) {
     return found;
 }
 
-void OutputFile::openForOutput(std::string_view name, FileNumber number, std::uint16_t, Site site) {
+void OutputFile::openForOutput(std::string_view name, FileNumber number, Site site) {
     const std::string_view typed = name.substr(0, maxNameLength);
     const std::string upper = upperCased(typed);
     if (typed.empty() || typed.find_first_of(refusedNameBytes) != std::string_view::npos)

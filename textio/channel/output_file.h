@@ -39,9 +39,7 @@ public:
 
     void setScreen(OutputTarget* screen) noexcept { screen_ = screen; }
 
-    // The record length has no effect on an output channel.
-    void openForOutput(std::string_view name, FileNumber number, std::uint16_t recordLength,
-                       Site site = std::source_location::current());
+    void openForOutput(std::string_view name, FileNumber number, Site site = std::source_location::current());
     void writeText(FileNumber number, std::string_view text, Site site = std::source_location::current());
     void writeNumber(FileNumber number, float value, Site site = std::source_location::current());
     void endLine(FileNumber number, Site site = std::source_location::current());

@@ -1,13 +1,13 @@
 #include "textio/frame/run_frame.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
-#include "platform/environment.h"
+#include "platform/file_services.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 #include "platform/tone_output.h"
@@ -20,11 +20,6 @@
 namespace flightplan {
 
 namespace {
-
-// Whether screen writes wait for the display's retrace, as a PC's colour
-// adapter needed against flecks ("snow"). Read at start-up like "87"; a
-// terminal has no snow to wait for, so it is only recorded.
-platform::Switch snowCheck = platform::Switch::detect;
 
 // A failure that is not a run-time error: reported on standard error once
 // the terminal is handed back.
@@ -69,10 +64,15 @@ void report(RunContext& run, const RunTimeError& error, RunOutcome& outcome) {
     }
 }
 
-// For logs and scripts, where the screen is not seen.
-void reportOnStandardError(const Program& program, const std::string& report) {
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.name.size()), program.name.data(), report.c_str());
-    std::fflush(stderr);
+// One line for logs and scripts, where the screen is not seen, written in one
+// piece as the command line writes there. Its failure is not reported: the
+// exit status already tells how the run ended.
+void tellStandardError(const Program& program, std::string_view text) {
+    std::string line{program.name};
+    line += ": ";
+    line += text;
+    line += '\n';
+    platform::FileServices{}.writeAll(platform::standardError(), line.data(), line.size());
 }
 
 RunOutcome runDialogue(const Program& program) {
@@ -87,7 +87,7 @@ RunOutcome runDialogue(const Program& program) {
     console.startConsole();
     RunOutcome outcome = runProgram(run, program);
     outcome.outputFailure = terminal.outputFailure();
-    if (!outcome.report.empty() && !terminal.showsStandardError()) reportOnStandardError(program, outcome.report);
+    if (!outcome.report.empty() && !terminal.showsStandardError()) tellStandardError(program, outcome.report);
     return outcome;
 }
 
@@ -121,21 +121,17 @@ void RunContext::beep(Site site) {
 }
 
 int startUp(const Program& program) {
+    // CGASNOWCHK is not read: its retrace wait kept flecks off a CGA, and a terminal has none.
     chooseArithmeticEngine();
-    snowCheck = platform::environmentSwitch("CGASNOWCHK");
     platform::installSignalHandlers();
     const RunOutcome outcome = runDialogue(program);
     // A signal noted after the run's last check still ends the process its way.
     const int signal = outcome.signal != 0 ? outcome.signal : platform::pendingTermination();
     if (signal != 0) platform::endBySignal(signal);
-    if (!outcome.internalFailure.empty()) {
-        std::fprintf(stderr, "%.*s: internal failure: %s\n", static_cast<int>(program.name.size()), program.name.data(),
-                     outcome.internalFailure.c_str());
-    }
+    if (!outcome.internalFailure.empty()) tellStandardError(program, "internal failure: " + outcome.internalFailure);
     // A run-time error's code says more than a lost final screen.
     if (!outcome.outputFailure.empty()) {
-        std::fprintf(stderr, "%.*s: write error: %s\n", static_cast<int>(program.name.size()), program.name.data(),
-                     outcome.outputFailure.c_str());
+        tellStandardError(program, "write error: " + outcome.outputFailure);
         if (outcome.status == 0) return internalFailureStatus;
     }
     return outcome.status;

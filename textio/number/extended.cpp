@@ -9,20 +9,22 @@ namespace flightplan {
 
 namespace {
 
+// The engine where `wanted` is the hardware one and the machine has it,
+// otherwise the software one.
+const engine::ExtendedEngine& engineFor(ArithmeticEngine wanted) {
+    const engine::ExtendedEngine* hardware = wanted == ArithmeticEngine::hardware ? engine::hardwareEngine() : nullptr;
+    return hardware != nullptr ? *hardware : engine::softwareEngine();
+}
+
 // Per thread, so tools and tests can run both engines side by side; the
 // programs have one thread and choose once at start-up. Each thread starts on
 // the hardware engine only where it really has 64 significant bits (not, say,
 // under an emulator that keeps fewer).
-thread_local ArithmeticEngine current =
-    engine::hardware::available() ? ArithmeticEngine::hardware : ArithmeticEngine::software;
-
-bool onHardware() { return current == ArithmeticEngine::hardware; }
+thread_local const engine::ExtendedEngine* current = &engineFor(ArithmeticEngine::hardware);
 
 }  // namespace
 
-Extended extendedFromInteger(std::int64_t value) {
-    return onHardware() ? engine::hardware::fromInteger(value) : engine::software::fromInteger(value);
-}
+Extended extendedFromInteger(std::int64_t value) { return current->fromInteger(value); }
 
 Extended extendedFromUnsigned(std::uint64_t value) {
     if (value == 0) return {};
@@ -30,29 +32,17 @@ Extended extendedFromUnsigned(std::uint64_t value) {
     return {value << shift, static_cast<std::uint16_t>(extendedBias + 63 - shift)};
 }
 
-Extended extendedFromSingle(float value) {
-    return onHardware() ? engine::hardware::fromSingle(value) : engine::software::fromSingle(value);
-}
+Extended extendedFromSingle(float value) { return current->fromSingle(value); }
 
-SingleConversion extendedToSingle(const Extended& value) {
-    return onHardware() ? engine::hardware::toSingle(value) : engine::software::toSingle(value);
-}
+SingleConversion extendedToSingle(const Extended& value) { return current->toSingle(value); }
 
-Extended multiply(const Extended& a, const Extended& b) {
-    return onHardware() ? engine::hardware::multiply(a, b) : engine::software::multiply(a, b);
-}
+Extended multiply(const Extended& a, const Extended& b) { return current->multiply(a, b); }
 
-Extended divide(const Extended& a, const Extended& b) {
-    return onHardware() ? engine::hardware::divide(a, b) : engine::software::divide(a, b);
-}
+Extended divide(const Extended& a, const Extended& b) { return current->divide(a, b); }
 
-Extended roundToWhole(const Extended& value) {
-    return onHardware() ? engine::hardware::roundToWhole(value) : engine::software::roundToWhole(value);
-}
+Extended roundToWhole(const Extended& value) { return current->roundToWhole(value); }
 
-std::partial_ordering compare(const Extended& a, const Extended& b) {
-    return onHardware() ? engine::hardware::compare(a, b) : engine::software::compare(a, b);
-}
+std::partial_ordering compare(const Extended& a, const Extended& b) { return current->compare(a, b); }
 
 Extended negate(const Extended& value) {
     return {value.significand, static_cast<std::uint16_t>(value.signExponent ^ 0x8000)};
@@ -89,14 +79,11 @@ std::uint64_t wholeToUnsigned(const Extended& whole) {
     return shift <= 0 ? whole.significand : whole.significand >> shift;
 }
 
-bool hardwareEngineAvailable() { return engine::hardware::available(); }
+bool hardwareEngineAvailable() { return engine::hardwareEngine() != nullptr; }
 
-void selectArithmeticEngine(ArithmeticEngine engine) {
-    current = engine == ArithmeticEngine::hardware && hardwareEngineAvailable() ? ArithmeticEngine::hardware
-                                                                                : ArithmeticEngine::software;
-}
+void selectArithmeticEngine(ArithmeticEngine wanted) { current = &engineFor(wanted); }
 
-ArithmeticEngine arithmeticEngine() { return current; }
+ArithmeticEngine arithmeticEngine() { return current->kind; }
 
 void chooseArithmeticEngine() {
     // A coprocessor said to be there is used where the machine has one; said

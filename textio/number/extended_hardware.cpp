@@ -1,7 +1,7 @@
 // The processor's engine: `long double` where it is the 64-bit-significand
 // format stored the same way as Extended. Exceptions stay masked; overflow
-// shows as an infinity in the result. Elsewhere this engine does not exist
-// and its operations are the software ones.
+// shows as an infinity in the result. Elsewhere this engine does not exist.
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,7 +9,14 @@
 #include "textio/number/extended_engine.h"
 #include "textio/number/stored_single.h"
 
-namespace flightplan::engine::hardware {
+// Whether `long double` is the x86 80-bit format.
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && (defined(__i386__) || defined(__x86_64__))
+#define FLIGHTPLAN_NATIVE_EXTENDED 1
+#else
+#define FLIGHTPLAN_NATIVE_EXTENDED 0
+#endif
+
+namespace flightplan::engine {
 
 #if FLIGHTPLAN_NATIVE_EXTENDED
 
@@ -49,14 +56,6 @@ bool fullPrecision() {
     return one + step != one;
 }
 
-}  // namespace
-
-bool available() {
-    takeControl();
-    static const bool usable = fullPrecision();
-    return usable;
-}
-
 Extended fromInteger(std::int64_t value) { return extended(static_cast<long double>(value)); }
 Extended fromSingle(float value) { return extended(static_cast<long double>(value)); }
 
@@ -72,17 +71,21 @@ Extended roundToWhole(const Extended& value) { return extended(std::rint(native(
 
 std::partial_ordering compare(const Extended& a, const Extended& b) { return native(a) <=> native(b); }
 
+constexpr ExtendedEngine table{
+    ArithmeticEngine::hardware, fromInteger, fromSingle, toSingle, multiply, divide, roundToWhole, compare};
+
+}  // namespace
+
+const ExtendedEngine* hardwareEngine() noexcept {
+    takeControl();
+    static const bool usable = fullPrecision();
+    return usable ? &table : nullptr;
+}
+
 #else
 
-bool available() { return false; }
-Extended fromInteger(std::int64_t value) { return software::fromInteger(value); }
-Extended fromSingle(float value) { return software::fromSingle(value); }
-SingleConversion toSingle(const Extended& value) { return software::toSingle(value); }
-Extended multiply(const Extended& a, const Extended& b) { return software::multiply(a, b); }
-Extended divide(const Extended& a, const Extended& b) { return software::divide(a, b); }
-Extended roundToWhole(const Extended& value) { return software::roundToWhole(value); }
-std::partial_ordering compare(const Extended& a, const Extended& b) { return software::compare(a, b); }
+const ExtendedEngine* hardwareEngine() noexcept { return nullptr; }
 
 #endif
 
-}  // namespace flightplan::engine::hardware
+}  // namespace flightplan::engine

@@ -5,7 +5,7 @@
 
 #include "textio/number/extended_engine.h"
 
-namespace flightplan::engine::software {
+namespace flightplan::engine {
 
 namespace {
 
@@ -119,8 +119,6 @@ Extended roundAndPack(bool sign, int exponent, std::uint64_t significand, std::u
     if (exponent >= infinityExponent) return infinity(sign);
     return pack(sign, exponent, significand);
 }
-
-}  // namespace
 
 Extended fromInteger(std::int64_t value) {
     if (value == 0) return zero(false);
@@ -284,4 +282,11 @@ std::partial_ordering compare(const Extended& a, const Extended& b) {
     return order;
 }
 
-}  // namespace flightplan::engine::software
+constexpr ExtendedEngine table{
+    ArithmeticEngine::software, fromInteger, fromSingle, toSingle, multiply, divide, roundToWhole, compare};
+
+}  // namespace
+
+const ExtendedEngine& softwareEngine() noexcept { return table; }
+
+}  // namespace flightplan::engine
