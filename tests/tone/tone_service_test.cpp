@@ -17,8 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using support::fakeClockCalls;
-using support::fakeTime;
 using support::FakeOutput;
+using support::fakeTime;
 using Log = std::vector<std::string>;
 
 TEST(BeepTone, PitchLengthAndWaitAreThePcTimerFigures) {
