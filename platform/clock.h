@@ -1,6 +1,7 @@
 #pragma once
-// Time for the tone service: a monotonic clock and an absolute sleep, behind
-// an interface so the beep's timing can be tested with a clock of our own.
+// Time for the tone service and the console's frame pacing: a monotonic
+// clock and an absolute sleep, as a table of calls so tests can put a clock
+// of their own in its place and time the beep and the frames exactly.
 #include <chrono>
 
 namespace flightplan::platform {
@@ -8,17 +9,13 @@ namespace flightplan::platform {
 using Instant = std::chrono::steady_clock::time_point;
 using Duration = std::chrono::steady_clock::duration;
 
-class Clock {
-public:
-    virtual Instant now() = 0;
+struct ClockCalls {
+    Instant (*now)();
     // Sleeps until `until`; returns early only when a signal asked the run to end.
-    virtual void sleepUntil(Instant until) = 0;
-
-protected:
-    ~Clock() = default;
+    void (*sleepUntil)(Instant until);
 };
 
-// The steady clock of the system.
-Clock& systemClock() noexcept;
+// The port's steady clock.
+const ClockCalls& systemClockCalls() noexcept;
 
 }  // namespace flightplan::platform

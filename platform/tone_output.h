@@ -19,6 +19,9 @@ struct Tone {
     double frequencyHz() const noexcept { return static_cast<double>(timerInputHz) / divisor; }
 };
 
+// An interface, not a table of calls: each output is an object with a state
+// of its own (a device, a player thread, a console handle), several are made
+// per run and chained, and the chain owns and ends them.
 class ToneOutput {
 public:
     virtual ~ToneOutput() = default;

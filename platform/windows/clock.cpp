@@ -22,37 +22,31 @@ HANDLE makeTimer() noexcept {
     return CreateWaitableTimerW(nullptr, TRUE, nullptr);
 }
 
-class SystemClock final : public Clock {
-public:
-    Instant now() override { return std::chrono::steady_clock::now(); }
+Instant now() { return std::chrono::steady_clock::now(); }
 
-    void sleepUntil(Instant until) override {
-        while (pendingTermination() == 0) {
-            const auto left = until - now();
-            if (left <= Duration::zero()) return;
-            // Relative due time in 100 ns units, negative.
-            LARGE_INTEGER due;
-            due.QuadPart =
-                -std::max<LONGLONG>(1, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() / 100);
-            const HANDLE waits[] = {timer_, terminationEvent()};
-            if (timer_ == nullptr || !SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
-                WaitForSingleObject(terminationEvent(),
-                                    static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
-                continue;
-            }
-            WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+void sleepUntil(Instant until) {
+    // Made at the first sleep and kept for the run.
+    static const HANDLE timer = makeTimer();
+    while (pendingTermination() == 0) {
+        const auto left = until - now();
+        if (left <= Duration::zero()) return;
+        // Relative due time in 100 ns units, negative.
+        LARGE_INTEGER due;
+        due.QuadPart = -std::max<LONGLONG>(1, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() / 100);
+        const HANDLE waits[] = {timer, terminationEvent()};
+        if (timer == nullptr || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+            WaitForSingleObject(terminationEvent(),
+                                static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+            continue;
         }
+        WaitForMultipleObjects(2, waits, FALSE, INFINITE);
     }
+}
 
-private:
-    HANDLE timer_ = makeTimer();
-};
+constexpr ClockCalls systemCalls{now, sleepUntil};
 
 }  // namespace
 
-Clock& systemClock() noexcept {
-    static SystemClock clock;
-    return clock;
-}
+const ClockCalls& systemClockCalls() noexcept { return systemCalls; }
 
 }  // namespace flightplan::platform

@@ -96,8 +96,8 @@ TEST(TextConsole, SlowOutputGetsAFrameEvery16MsWithTheEndCheckInIt) {
     using namespace std::chrono_literals;
     platform::installSignalHandlers();
     RecordingDisplay display;
-    support::FakeClock clock;
-    TextConsole console(display, 80, clock);
+    TextConsole console(display, 80, support::fakeClockCalls());
+    auto& clock = support::fakeTime;
     console.startConsole();
     ASSERT_EQ(display.frames.size(), 1u);
     const struct {

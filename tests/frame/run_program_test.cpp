@@ -18,7 +18,6 @@
 namespace flightplan {
 namespace {
 
-using support::FakeClock;
 using support::FakeOutput;
 using Log = std::vector<std::string>;
 
@@ -32,9 +31,8 @@ struct Frame {
     NoKeys keys;
     TextConsole console{display};
     LineInput input{console, keys};
-    FakeClock clock;
-    FakeOutput output{clock};
-    ToneService tone{clock, output};
+    FakeOutput output;
+    ToneService tone{support::fakeClockCalls(), output};
     RunContext run{console, input, tone};
     bool hasFiles = false;
     bool closeFails = false;
@@ -149,7 +147,7 @@ TEST(RunProgram, ASignalCutsTheToneOffAndStillClosesTheFiles) {
     platform::installSignalHandlers();
     Frame frame;
     frame.hasFiles = true;
-    frame.clock.onSleep = [] { std::raise(SIGINT); };
+    support::fakeTime.onSleep = [] { std::raise(SIGINT); };
     const auto outcome = frame.runWith([](RunContext& run) { run.beep(); });
     EXPECT_EQ(outcome.signal, SIGINT);
     EXPECT_EQ(frame.output.log, (Log{"play 1492 at 0", "silence at 0", "close files"}));

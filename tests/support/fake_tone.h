@@ -1,6 +1,6 @@
 #pragma once
-// A clock that moves only when slept on, and an output that records what it
-// was asked to do and when.
+// A clock that moves only when slept on, as the clock's calls, and an output
+// that records what it was asked to do and when.
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,25 +13,36 @@ namespace flightplan::support {
 
 using namespace std::chrono_literals;
 
-class FakeClock final : public platform::Clock {
-public:
-    platform::Instant now() override { return time; }
-    void sleepUntil(platform::Instant until) override {
-        if (onSleep) onSleep();
-        // Like the system clock: a signal that ends the run ends the sleep.
-        if (platform::pendingTermination() == 0 && until > time) time = until;
-    }
-
-    platform::Duration sinceStart() const { return time - start; }
-
+// The time the fake clock's calls read and move: one for the process, as the
+// system's clock is.
+struct FakeTime {
     platform::Instant start = platform::Instant{} + 1000s;
     platform::Instant time = start;
-    std::function<void()> onSleep;
+    std::function<void()> onSleep;  // called at every sleep, before it moves the time
+
+    platform::Duration sinceStart() const { return time - start; }
 };
 
+inline FakeTime fakeTime;
+
+// The fake clock's calls; taking them starts fakeTime afresh.
+inline const platform::ClockCalls& fakeClockCalls() {
+    static constexpr platform::ClockCalls calls{
+        [] { return fakeTime.time; },
+        [](platform::Instant until) {
+            if (fakeTime.onSleep) fakeTime.onSleep();
+            // Like the system clock: a signal that ends the run ends the sleep.
+            if (platform::pendingTermination() == 0 && until > fakeTime.time) fakeTime.time = until;
+        },
+    };
+    fakeTime = FakeTime{};
+    return calls;
+}
+
+// Times in its log are microseconds of fakeTime since its start.
 class FakeOutput final : public platform::ToneOutput {
 public:
-    explicit FakeOutput(FakeClock& clock, bool sounds = true) : clock_(clock), sounds_(sounds) {}
+    explicit FakeOutput(bool sounds = true) : sounds_(sounds) {}
 
     bool play(const platform::Tone& tone) override {
         log.push_back("play " + std::to_string(tone.divisor) + " at " + offset());
@@ -47,11 +58,10 @@ public:
     std::function<void()> onFinish;
 
 private:
-    std::string offset() const {
-        return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(clock_.sinceStart()).count());
+    static std::string offset() {
+        return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(fakeTime.sinceStart()).count());
     }
 
-    FakeClock& clock_;
     bool sounds_;
 };
 

@@ -16,8 +16,9 @@ namespace flightplan {
 namespace {
 
 using namespace std::chrono_literals;
-using support::FakeClock;
+using support::fakeClockCalls;
 using support::FakeOutput;
+using support::fakeTime;
 using Log = std::vector<std::string>;
 
 TEST(BeepTone, PitchLengthAndWaitAreThePcTimerFigures) {
@@ -33,21 +34,19 @@ TEST(BeepTone, PitchLengthAndWaitAreThePcTimerFigures) {
 // The program goes on after the same wait whether the tone sounds or not.
 TEST(Beep, StartsTheToneAtOnceAndReturnsAfterTheFixedWait) {
     for (const bool sounds : {true, false}) {
-        FakeClock clock;
-        FakeOutput output(clock, sounds);
-        ToneService tone(clock, output);
+        FakeOutput output(sounds);
+        ToneService tone(fakeClockCalls(), output);
         tone.resetTone();
         tone.beep();
-        EXPECT_EQ(clock.sinceStart(), beepDuration) << "sounds " << sounds;
+        EXPECT_EQ(fakeTime.sinceStart(), beepDuration) << "sounds " << sounds;
         EXPECT_EQ(output.log, Log{"play 1492 at 0"});
         EXPECT_FALSE(tone.playing());
     }
 }
 
 TEST(Beep, EndWaitsForATonePlayingAndLetsTheOutputFinish) {
-    FakeClock clock;
-    FakeOutput output(clock);
-    ToneService tone(clock, output);
+    FakeOutput output;
+    ToneService tone(fakeClockCalls(), output);
     tone.beep();
     tone.stopTone();
     EXPECT_EQ(output.log, (Log{"play 1492 at 0", "finish at 466865"}));
@@ -56,9 +55,8 @@ TEST(Beep, EndWaitsForATonePlayingAndLetsTheOutputFinish) {
 }
 
 TEST(Beep, RaisesAPendingErrorAfterTheWaitAtTheCallersSite) {
-    FakeClock clock;
-    FakeOutput output(clock);
-    ToneService tone(clock, output);
+    FakeOutput output;
+    ToneService tone(fakeClockCalls(), output);
     resetErrorState();
     notePendingError(ErrorCode::overflow);
     const Site here;
@@ -69,7 +67,7 @@ TEST(Beep, RaisesAPendingErrorAfterTheWaitAtTheCallersSite) {
         EXPECT_EQ(error.code, 6);
         EXPECT_EQ(error.locator, here.locator());
     }
-    EXPECT_EQ(clock.sinceStart(), beepDuration);
+    EXPECT_EQ(fakeTime.sinceStart(), beepDuration);
     EXPECT_EQ(output.log, Log{"play 1492 at 0"});
     EXPECT_EQ(pendingError(), ErrorCode::none);
 }
@@ -77,12 +75,11 @@ TEST(Beep, RaisesAPendingErrorAfterTheWaitAtTheCallersSite) {
 // Switched off, the beep neither sounds nor waits, but still raises a
 // pending error and gives way to a signal.
 TEST(Beep, OffReturnsAtOnce) {
-    FakeClock clock;
-    FakeOutput output(clock);
-    ToneService tone(clock, output, BeepChoice::off);
+    FakeOutput output;
+    ToneService tone(fakeClockCalls(), output, BeepChoice::off);
     tone.beep();
     tone.stopTone();
-    EXPECT_EQ(clock.sinceStart(), platform::Duration{});
+    EXPECT_EQ(fakeTime.sinceStart(), platform::Duration{});
     EXPECT_TRUE(output.log.empty());
 
     resetErrorState();
@@ -92,16 +89,15 @@ TEST(Beep, OffReturnsAtOnce) {
     std::raise(SIGTERM);
     EXPECT_THROW(tone.beep(), platform::Interrupted);
     platform::clearTermination();
-    EXPECT_EQ(clock.sinceStart(), platform::Duration{});
+    EXPECT_EQ(fakeTime.sinceStart(), platform::Duration{});
 }
 
 TEST(Beep, ASignalDuringTheWaitEndsItAndTheEndCutsTheToneOff) {
     platform::installSignalHandlers();
-    FakeClock clock;
-    FakeOutput output(clock);
-    ToneService tone(clock, output);
-    clock.onSleep = [&] {
-        clock.time += 10ms;
+    FakeOutput output;
+    ToneService tone(fakeClockCalls(), output);
+    fakeTime.onSleep = [] {
+        fakeTime.time += 10ms;
         std::raise(SIGTERM);
     };
     EXPECT_THROW(tone.beep(), platform::Interrupted);

@@ -21,7 +21,7 @@ public:
     // columns: 80, or 40 for a narrow terminal; chosen once at start. The
     // clock paces the frames.
     explicit TextConsole(platform::Display& display, int columns = 80,
-                         platform::Clock& clock = platform::systemClock());
+                         const platform::ClockCalls& clock = platform::systemClockCalls());
 
     void clearScreen();
     void writeText(std::string_view text, Site site = std::source_location::current()) override;
@@ -55,7 +55,7 @@ private:
 
     ScreenModel model_;
     platform::Display& display_;
-    platform::Clock& clock_;
+    const platform::ClockCalls& clock_;
     bool cursorVisible_ = false;
     bool ended_ = false;
     platform::Instant lastFrame_{};

@@ -81,7 +81,7 @@ RunOutcome runDialogue(const Program& program) {
     LineInput input(console, terminal);
     const auto toneChoice = platform::toneChoiceFromValue(std::getenv("FLIGHTPLAN_TONE"));
     const auto output = platform::makeToneOutput(toneChoice, platform::toneTerminal());
-    ToneService tone(platform::systemClock(), *output,
+    ToneService tone(platform::systemClockCalls(), *output,
                      toneChoice == platform::ToneChoice::off ? BeepChoice::off : BeepChoice::sounds);
     RunContext run{console, input, tone};
     console.startConsole();

@@ -26,7 +26,8 @@ enum class BeepChoice : bool { sounds, off };
 
 class ToneService {
 public:
-    ToneService(platform::Clock& clock, platform::ToneOutput& output, BeepChoice choice = BeepChoice::sounds) noexcept
+    ToneService(const platform::ClockCalls& clock, platform::ToneOutput& output,
+                BeepChoice choice = BeepChoice::sounds) noexcept
         : clock_(clock), output_(output), choice_(choice) {}
 
     // Starts the tone and returns beepDuration after the call (at once when
@@ -49,7 +50,7 @@ public:
     bool playing() noexcept;
 
 private:
-    platform::Clock& clock_;
+    const platform::ClockCalls& clock_;
     platform::ToneOutput& output_;
     BeepChoice choice_;
     std::optional<platform::Instant> toneEnd_;
