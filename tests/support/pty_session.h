@@ -52,7 +52,7 @@ public:
         ::fcntl(master_, F_SETFL, O_NONBLOCK);
     }
     ~PtySession() {
-        if (!status_) {
+        if (!waitStatus_) {
             ::kill(child_, SIGKILL);
             ::waitpid(child_, nullptr, 0);
         }
@@ -88,7 +88,8 @@ public:
     std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!ended() && std::chrono::steady_clock::now() < deadline) readSome(20);
-        return status_;
+        if (!waitStatus_) return std::nullopt;
+        return WIFEXITED(*waitStatus_) ? WEXITSTATUS(*waitStatus_) : 128 + WTERMSIG(*waitStatus_);
     }
 
     // The status as waitpid reported it, once the program has ended.
@@ -128,11 +129,10 @@ private:
 
     // Whether the program has ended; once it has, all it sent has been taken.
     bool ended() {
-        if (status_) return true;
+        if (waitStatus_) return true;
         int status = 0;
         if (::waitpid(child_, &status, WNOHANG) != child_) return false;
         waitStatus_ = status;
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         while (readSome(0)) {
         }
         return true;
@@ -153,7 +153,6 @@ private:
     int slave_ = -1;
     pid_t child_ = -1;
     termios before_{};
-    std::optional<int> status_;
     std::optional<int> waitStatus_;
     std::string output_;
 };
