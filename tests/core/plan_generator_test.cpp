@@ -34,20 +34,19 @@ std::vector<int> waypointIndices(float code, float count) {
     return indices;
 }
 
+// A worked plan's lines as a target records them: the code as #.
+std::vector<std::string> recorded(support::WorkedPlan plan) {
+    plan.printedCode = "#";
+    return support::planLines(plan);
+}
+
 TEST(PlanGenerator, PlanText) {
     PlanGenerator generator;
     RecordingTarget target;
     generator.seedWithCode(1234.0f);
     generator.writePlan(target, 1234.0f, 2.0f);
-    const std::vector<std::string> expected{
-        "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:",
-        "------------------------------------------------------",
-        std::string(catalogueLine(59)),
-        std::string(catalogueLine(5)),
-        "",
-        "The Generation Code for this Plan is: #",
-        "",
-    };
+    auto expected = recorded(support::firstWaypoints(support::code1234count5, 2));
+    expected.emplace_back();  // after the code's line
     EXPECT_EQ(target.lines, expected);
     EXPECT_EQ(target.numbers, std::vector<float>{1234.0f});
 }
@@ -131,12 +130,10 @@ struct RoomTarget final : OutputTarget {
     bool checksEachLine() const noexcept override { return true; }
 };
 
-std::string planText(float code, int count) {
-    std::string text =
-        "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:\r\n"
-        "------------------------------------------------------\r\n";
-    for (const int index : drawnAsDescribed(code, count)) text += std::string(catalogueLine(index)) + "\r\n";
-    return text + "\r\nThe Generation Code for this Plan is: #\r\n";
+std::string planText(int code, int count) {
+    std::string text;
+    for (const auto& line : recorded(support::modelledPlan(code, count))) text += line + "\r\n";
+    return text;
 }
 
 // Lines written into the target's own rooms are the drawn lines in order,
@@ -164,7 +161,7 @@ TEST(PlanGenerator, LinesWrittenInPlaceAreTheDrawnLinesInOrder) {
         target.lineEndOffered = c.lineEnd;
         generator.seedWithCode(-4321.0f);
         generator.writePlan(target, -4321.0f, 1000.0f);
-        EXPECT_EQ(target.text, planText(-4321.0f, 1000)) << c.roomSize << " " << c.rooms;
+        EXPECT_EQ(target.text, planText(-4321, 1000)) << c.roomSize << " " << c.rooms;
         EXPECT_EQ(generator.values().waypointNumber, 1001.0f);
         EXPECT_EQ(generator.values().previousIndex, static_cast<float>(drawnAsDescribed(-4321.0f, 1000).back()));
     }
@@ -180,7 +177,7 @@ TEST(PlanGenerator, AFaultPendingAfterARoomStopsThePlanThere) {
     resetErrorState();
     generator.seedWithCode(1.0f);
     EXPECT_EQ(support::codeOf([&] { generator.writePlan(target, 1.0f, 1000.0f); }), 6);
-    const std::string whole = planText(1.0f, 1000);
+    const std::string whole = planText(1, 1000);
     std::size_t end = 0;
     for (int line = 0; line < 2 + 6; ++line) end = whole.find("\r\n", end) + 2;
     EXPECT_EQ(target.text, whole.substr(0, end));

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "e2e/tmux_session.h"
-#include "support/catalogue_lines.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
+#include "support/worked_plans.h"
 
 namespace flightplan {
 namespace {
@@ -15,19 +15,8 @@ namespace {
 using support::TmuxSession;
 
 const std::string program = support::builtProgram("flightplan-screen");
-const std::string heading = "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:";
-const std::string dashes(54, '-');
-
-std::string waypoint(int index) { return support::shownOnScreen(std::string(support::catalogueLine(index))); }
-
-std::string codeLine(const std::string& printed) { return "The Generation Code for this Plan is: " + printed; }
-
-std::vector<std::string> plan(const std::vector<int>& indices, const std::string& printedCode) {
-    std::vector<std::string> rows{heading, dashes};
-    for (const int index : indices) rows.push_back(waypoint(index));
-    rows.insert(rows.end(), {"", codeLine(printedCode), dashes});
-    return rows;
-}
+const std::string heading(support::planHeading);
+const std::string dashes(support::planRule);
 
 std::vector<std::string> top(const std::vector<std::string>& rows, std::size_t count) {
     return {rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(count, rows.size()))};
@@ -51,21 +40,12 @@ void expectTerminalAsFound(const TmuxSession& session) {
 
 // The top of the screen after the code 40000 was entered: out of range, and
 // the question asked again.
-const std::vector<std::string> outOfRangeAskedAgain{"- WELCOME COMMANDER -",
-                                                    "Enter Random Fight Plan Generation Code Number:",
-                                                    "(input any number from -32768 to 32767)",
-                                                    "? 40000",
-                                                    "Your Code Number input is - OUT OF RANGE -",
-                                                    "Enter Random Fight Plan Generation Code Number:",
-                                                    "(input any number from -32768 to 32767)",
-                                                    "?"};
+const std::vector<std::string> outOfRangeAskedAgain = support::dialogueRows({"40000", ""});
 
 TEST(ScreenProgram, DialogueThenPlanIn80Columns) {
     TmuxSession session(80, 25, inTerminal());
     ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[3] == "?"; })) << session.dump();
-    EXPECT_EQ(top(session.screen(), 4),
-              (std::vector<std::string>{"- WELCOME COMMANDER -", "Enter Random Fight Plan Generation Code Number:",
-                                        "(input any number from -32768 to 32767)", "?"}));
+    EXPECT_EQ(top(session.screen(), 4), support::dialogueRows({""}));
     EXPECT_EQ(session.cursor().row, 4);
     EXPECT_EQ(session.cursor().column, 3);
     EXPECT_TRUE(session.cursor().visible);
@@ -84,7 +64,7 @@ TEST(ScreenProgram, DialogueThenPlanIn80Columns) {
     session.press("Enter");
 
     expectTerminalAsFound(session);
-    const auto expected = plan({59, 5, 33, 18, 4}, " 1234");
+    const auto expected = support::planScreenRows(support::code1234count5);
     const auto rows = session.screen();
     EXPECT_EQ(top(rows, expected.size()), expected) << session.dump();
     // The shell goes on where the console's cursor stood: the row after the dashes.
@@ -104,7 +84,7 @@ TEST(ScreenProgram, CommandLineAnswersAreTypedIntoTheirQuestions) {
     session.type("1234");
     session.press("Enter");
     expectTerminalAsFound(session);
-    const auto expected = plan({59, 5, 33, 18, 4}, " 1234");
+    const auto expected = support::planScreenRows(support::code1234count5);
     EXPECT_EQ(top(session.screen(), expected.size()), expected) << session.dump();
     EXPECT_EQ(support::contentsOf(session.folder() + "/status"), "0\n");
 }
@@ -181,7 +161,7 @@ TEST(ScreenProgram, EditingKeysInATerminal) {
     ASSERT_TRUE(session.waitForText("Enter the Number of")) << session.dump();
     session.press("Enter");
     expectTerminalAsFound(session);
-    EXPECT_EQ(session.screen()[3], codeLine(" 5")) << session.dump();
+    EXPECT_EQ(session.screen()[3], std::string(support::planCodeLabel) + " 5") << session.dump();
 }
 
 TEST(ScreenProgram, RedirectedOutputGetsTheFinalScreen) {
@@ -194,9 +174,9 @@ TEST(ScreenProgram, RedirectedOutputGetsTheFinalScreen) {
     session.press("Enter");
     expectTerminalAsFound(session);
     std::string expected;
-    for (const auto& row : plan({59, 5, 33, 18, 4}, " 1234")) expected += row + "\n";
+    for (const auto& row : support::planScreenRows(support::code1234count5)) expected += row + "\n";
     EXPECT_EQ(support::contentsOf(session.folder() + "/plan.txt"), expected);
-    EXPECT_EQ(top(session.screen(), 10), plan({59, 5, 33, 18, 4}, " 1234"));
+    EXPECT_EQ(top(session.screen(), 10), support::planScreenRows(support::code1234count5));
 }
 
 // Without any terminal: keys from a pipe, the final screen on standard output.
@@ -218,17 +198,17 @@ TEST(ScreenProgram, DialoguesThroughAPipe) {
         std::vector<std::string> screen;
     };
     const Case cases[] = {
-        {"1234\n5\n", plan({59, 5, 33, 18, 4}, " 1234")},
-        {"1234\r\n5\r\n", plan({59, 5, 33, 18, 4}, " 1234")},
-        {"1234\r5", plan({59, 5, 33, 18, 4}, " 1234")},  // the end of input ends the line
-        {"40000\n-40000\n0\n5\n", plan({2, 58, 13, 18, 45}, " 0")},
-        {"32767\n0\n", plan({}, " 32767")},
-        {"-32768\n0\n", plan({}, "-32768")},
-        {"12.5\n0\n", plan({}, " 12.5")},
-        {"-\n5\n", plan({34, 36, 24, 47, 52}, " 0")},
-        {"19\n2.9\n", plan({44, 12}, " 19")},
-        {"", plan({}, " 0")},  // no input at all: every line is empty
-        {"5\n-3\n", plan({}, " 5")},
+        {"1234\n5\n", support::planScreenRows(support::code1234count5)},
+        {"1234\r\n5\r\n", support::planScreenRows(support::code1234count5)},
+        {"1234\r5", support::planScreenRows(support::code1234count5)},  // the end of input ends the line
+        {"40000\n-40000\n0\n5\n", support::planScreenRows(support::code0count5)},
+        {"32767\n0\n", support::planScreenRows(support::modelledPlan(32767, 0))},
+        {"-32768\n0\n", support::planScreenRows(support::modelledPlan(-32768, 0))},
+        {"12.5\n0\n", support::planScreenRows({"12.5", "0", " 12.5 ", {}})},
+        {"-\n5\n", support::planScreenRows(support::minusZeroCount5)},
+        {"19\n2.9\n", support::planScreenRows(support::firstWaypoints(support::code19count6, 2))},
+        {"", support::planScreenRows(support::modelledPlan(0, 0))},  // no input at all: every line is empty
+        {"5\n-3\n", support::planScreenRows(support::modelledPlan(5, 0))},
     };
     for (const auto& c : cases) EXPECT_EQ(throughPipe(c.input), text(c.screen)) << c.input;
 }

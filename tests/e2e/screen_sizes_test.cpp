@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 #include <thread>
 
 #include "e2e/tmux_session.h"
@@ -27,10 +26,7 @@ std::string readFile(const std::string& path) { return support::contentsOf(path)
 // The whole plan as the screen program shows it, the closing dashes
 // included, from the model of the tests.
 std::vector<std::string> planRows(int code, int count) {
-    std::vector<std::string> rows;
-    std::istringstream lines(support::planScreenText(support::modelledPlan(code, count)));
-    for (std::string line; std::getline(lines, line);) rows.push_back(line);
-    return rows;
+    return support::planScreenRows(support::modelledPlan(code, count));
 }
 
 // The program, then a mark where the shell goes on.
@@ -103,10 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ScreenSizes,
 // back as it gets taller, and every row reaches the history once, in order.
 // Six waypoints (the worked plan) stay on the screen; forty scroll the window.
 TEST(ScreenSizes, EveryRowReachesTheHistoryOnceWhateverTheResizes) {
-    std::vector<std::string> sixWaypoints;
-    std::istringstream worked(support::planScreenText(support::code19count6));
-    for (std::string line; std::getline(worked, line);) sixWaypoints.push_back(line);
-    const std::pair<int, std::vector<std::string>> plans[] = {{6, sixWaypoints}, {40, planRows(19, 40)}};
+    const std::pair<int, std::vector<std::string>> plans[] = {{6, support::planScreenRows(support::code19count6)},
+                                                              {40, planRows(19, 40)}};
     for (const auto& [count, plan] : plans) {
         TmuxSession session(80, 25, inTerminal());
         const auto storm = [&] {
@@ -128,23 +122,14 @@ TEST(ScreenSizes, EveryRowReachesTheHistoryOnceWhateverTheResizes) {
         ASSERT_TRUE(cursorRowIs(session, "?")) << session.dump();
         storm();
         answer(session, std::to_string(count));
-        const std::string dashes(54, '-');
+        const std::string dashes(support::planRule);
         ASSERT_TRUE(session.waitFor([&](const auto& rows) {
             return std::count(rows.begin(), rows.end(), dashes) == (count == 6 ? 2 : 1);
         })) << session.dump();
         storm();
         ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
 
-        std::vector<std::string> expected{"- WELCOME COMMANDER -",
-                                          "Enter Random Fight Plan Generation Code Number:",
-                                          "(input any number from -32768 to 32767)",
-                                          "? 40000",
-                                          "Your Code Number input is - OUT OF RANGE -",
-                                          "Enter Random Fight Plan Generation Code Number:",
-                                          "(input any number from -32768 to 32767)",
-                                          "? 19",
-                                          "Enter the Number of Waypoints desired in this Flight Plan:",
-                                          "? " + std::to_string(count)};
+        std::vector<std::string> expected = support::dialogueRows({"40000", "19"}, std::to_string(count));
         expected.insert(expected.end(), plan.begin(), plan.end());
         expected.push_back("MARK");
         auto history = session.history();
@@ -259,9 +244,8 @@ TEST(ScreenSizes, TheTypedRowStaysOnAShortTerminal) {
     answer(session, "40000");
     ASSERT_TRUE(session.waitForText("OUT OF RANGE")) << session.dump();
     ASSERT_TRUE(cursorRowIs(session, "?")) << session.dump();
-    EXPECT_EQ(session.screen(), (std::vector<std::string>{"? 40000", "Your Code Number input is - OUT OF RANGE -",
-                                                          "Enter Random Fight Plan Generation Code Number:",
-                                                          "(input any number from -32768 to 32767)", "?"}));
+    const auto asked = support::dialogueRows({"40000", ""});
+    EXPECT_EQ(session.screen(), std::vector<std::string>(asked.end() - 5, asked.end()));
     session.type("12");
     ASSERT_TRUE(cursorRowIs(session, "? 12")) << session.dump();
     EXPECT_EQ(session.cursor().column, 5);
@@ -314,7 +298,7 @@ TEST(ScreenSizes, TooNarrowShowsANoticeUntilWideEnough) {
 // those that keep the line just ended, the dashes', in view (columns 6 to 55).
 TEST(ScreenSizes, AResizeDuringTheClosingBeepIsDrawn) {
     TmuxSession session(80, 25, inTerminal());
-    const std::string dashes(54, '-');
+    const std::string dashes(support::planRule);
     ASSERT_TRUE(cursorRowIs(session, "?")) << session.dump();
     answer(session, "1234");
     ASSERT_TRUE(session.waitForText("Enter the Number of")) << session.dump();

@@ -1,10 +1,8 @@
 #include "e2e/tmux_session.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <thread>
 
 #include "support/program_run.h"
@@ -37,10 +35,8 @@ std::string shellQuote(std::string_view text) {
     return quoted + "'";
 }
 
-TmuxSession::TmuxSession(int width, int height, const std::string& command, int historyLimit) : height_(height) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "flightplan-tmux-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    folder_ = pattern;
+TmuxSession::TmuxSession(int width, int height, const std::string& command, int historyLimit)
+    : folder_(temp_.path().string()), height_(height) {
     socket_ = folder_ + "/sock";
     const std::string config = folder_ + "/tmux.conf";
     std::ofstream(config) << "set -g remain-on-exit on\n"
@@ -65,8 +61,6 @@ TmuxSession::~TmuxSession() {
         tmux({"kill-server"});
     } catch (...) {
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments) const {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace flightplan::support {
 
 struct PaneCursor {
@@ -61,6 +63,7 @@ public:
     std::string tmux(std::vector<std::string> arguments) const;
 
 private:
+    TempFolder temp_;
     std::string folder_;
     std::string socket_;
     int height_;

@@ -28,16 +28,10 @@ using support::TmuxSession;
 
 const std::string wine = FLIGHTPLAN_SOURCE_DIR "/scripts/wine";
 
-std::string windowsFolder() {
-    const char* folder = std::getenv("FLIGHTPLAN_WINDOWS_BIN_DIR");
-    return folder != nullptr ? folder : "";
-}
-
 #define REQUIRE_WINDOWS_EDITION() \
-    if (windowsFolder().empty()) GTEST_SKIP() << "FLIGHTPLAN_WINDOWS_BIN_DIR not set"
+    if (support::windowsProgramFolder().empty()) GTEST_SKIP() << "FLIGHTPLAN_WINDOWS_BIN_DIR not set"
 
-std::string linuxProgram(const std::string& name) { return support::programFolder() + "/" + name; }
-std::string windowsProgram(const std::string& name) { return windowsFolder() + "/" + name + ".exe"; }
+using support::windowsProgram;
 
 struct RunResult {
     std::string out;
@@ -70,7 +64,7 @@ RunResult run(std::vector<std::string> argv, const std::string& answers, const O
 
 void expectSameRuns(const std::string& program, const std::string& answers, const Output& onLinuxOutput = {},
                     const Output& onWindowsOutput = {}, const std::vector<std::string>& arguments = {}) {
-    std::vector<std::string> linuxRun{linuxProgram(program)};
+    std::vector<std::string> linuxRun{support::builtProgram(program)};
     std::vector<std::string> windowsRun{wine, windowsProgram(program)};
     linuxRun.insert(linuxRun.end(), arguments.begin(), arguments.end());
     windowsRun.insert(windowsRun.end(), arguments.begin(), arguments.end());
@@ -168,7 +162,8 @@ std::string windowsInTerminal(const std::string& console) {
 TEST(WindowsEdition, InATerminalAsOnLinux) {
     REQUIRE_WINDOWS_EDITION();
     for (const int width : {80, 60}) {  // 60: the 40-column console
-        const TerminalRun onLinux = typeInTerminal(support::shellQuote(linuxProgram("flightplan-screen")), width);
+        const TerminalRun onLinux =
+            typeInTerminal(support::shellQuote(support::builtProgram("flightplan-screen")), width);
         EXPECT_EQ(onLinux.status, std::optional<int>(0));
         for (const std::string console : {"", "sequences"}) {
             const TerminalRun onWindows = typeInTerminal(windowsInTerminal(console), width);
@@ -202,8 +197,8 @@ PlanInTerminal planInTerminal(const std::string& command) {
 // window alone, and they are gone.
 TEST(WindowsEdition, ALongPlanReachesTheHistoryOnTheSequencePath) {
     REQUIRE_WINDOWS_EDITION();
-    const PlanInTerminal onLinux = planInTerminal(support::shellQuote(linuxProgram("flightplan-screen")));
-    const std::string heading = "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:";
+    const PlanInTerminal onLinux = planInTerminal(support::shellQuote(support::builtProgram("flightplan-screen")));
+    const std::string heading(support::planHeading);
     ASSERT_GE(onLinux.history.size(), 25u + 60u - 18u);
     ASSERT_NE(std::find(onLinux.history.begin(), onLinux.history.end(), heading), onLinux.history.end());
     const PlanInTerminal onSequences = planInTerminal(windowsInTerminal("sequences"));
@@ -352,7 +347,7 @@ TEST_F(WindowsZip, ReadmeExamplesUnderCmd) {
         const auto onWindows = underCmd(withoutTheGroup(example.command));
         EXPECT_EQ(support::contentsOf(folder / "answers.txt"), example.answers);
         const std::string program = example.command.substr(example.command.rfind(' ') + 1);
-        const RunResult onLinux = run({linuxProgram(program)}, example.answers, {});
+        const RunResult onLinux = run({support::builtProgram(program)}, example.answers, {});
         EXPECT_EQ(onWindows.out, onLinux.out) << example.command;
         EXPECT_EQ(onWindows.status, 0) << example.command;
     }

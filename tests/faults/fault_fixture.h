@@ -13,9 +13,9 @@
 
 #include "support/error_report.h"
 #include "support/program_run.h"
+#include "support/pty_session.h"
 #include "support/temp_folder.h"
 #include "support/worked_plans.h"
-#include "terminal_run.h"
 
 namespace flightplan::support {
 

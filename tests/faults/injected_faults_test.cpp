@@ -242,11 +242,11 @@ TEST_P(FaultOnTerminal, LeavesTheTerminalAsFound) {
     environment.emplace_back("FLIGHTPLAN_FAULT_STICKY", "1");
     environment.emplace_back("TERM", "xterm");
     const auto run =
-        runOnTerminal(program(), "Filename", "plan.txt\r" + std::string(workedPlan.code) + "\r" + planCount + "\r",
-                      environment, folder.path().string());
+        runOnTerminal({program()}, changesFrom(environment), folder.path().string(),
+                      {{"Filename", "plan.txt\r" + std::string(workedPlan.code) + "\r" + planCount + "\r"}});
     ASSERT_FALSE(run.result.timedOut) << "the run hung";
     EXPECT_EQ(run.result.status, fault.code);
-    EXPECT_TRUE(sameSettings(run.before, run.after)) << "terminal settings changed by the run";
+    EXPECT_TRUE(run.modesKept()) << "terminal settings changed by the run";
     const auto shown = run.result.out.rfind("\x1b[?25h");
     EXPECT_NE(shown, std::string::npos) << "cursor left hidden";
     EXPECT_GT(shown, run.result.out.rfind("\x1b[?25l") + 1) << "cursor hidden again after the hand-back";

@@ -41,14 +41,14 @@ TEST_P(TerminalFaultTest, RunStillEndsAndLeavesTheTerminalAsFound) {
     environment.emplace_back("FLIGHTPLAN_FAULT_ERRNO", fault.error);
     environment.emplace_back("FLIGHTPLAN_FAULT_FD", std::to_string(fault.fd));
     environment.emplace_back("FLIGHTPLAN_FAULT_STICKY", "1");
-    const auto run = runOnTerminal(screenProgram(), fault.shownFirst, "1234\r5\r", environment, folder.path().string(),
-                                   std::chrono::seconds(10));
+    const auto run = runOnTerminal({screenProgram()}, changesFrom(environment), folder.path().string(),
+                                   {{fault.shownFirst, "1234\r5\r"}}, std::chrono::seconds(10));
     const std::string log = contentsOf(folder.path() / "faults.log");
     EXPECT_NE(log.find("fault " + std::string(fault.call)), std::string::npos) << "the call was never made";
     ASSERT_FALSE(run.result.timedOut) << "the run hung waiting for the end of a line";
     ASSERT_EQ(run.result.signal, 0) << "the run died of a signal";
     EXPECT_EQ(run.result.status, 0);
-    EXPECT_TRUE(sameSettings(run.before, run.after)) << "terminal settings changed by the run";
+    EXPECT_TRUE(run.modesKept()) << "terminal settings changed by the run";
 }
 
 const TerminalFault terminalFaults[] = {
@@ -102,8 +102,8 @@ TEST(TerminalWrite, ADisplayThatOnceTakesNothingStillShowsTheScreen) {
         environment.emplace_back("FLIGHTPLAN_FAULT_ERRNO", "EAGAIN");
         environment.emplace_back("FLIGHTPLAN_FAULT_FD", "1");
         environment.emplace_back("FLIGHTPLAN_FAULT_NTH", nth);
-        const auto run = runOnTerminal(screenProgram(), "", "1234\r5\r", environment, folder.path().string(),
-                                       std::chrono::seconds(10));
+        const auto run = runOnTerminal({screenProgram()}, changesFrom(environment), folder.path().string(),
+                                       {{"", "1234\r5\r"}}, std::chrono::seconds(10));
         ASSERT_FALSE(run.result.timedOut) << "the run hung";
         EXPECT_EQ(run.result.status, 0);
         // While the first question waits for its answer, and at the end.

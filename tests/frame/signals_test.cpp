@@ -1,7 +1,6 @@
 #include "platform/signals.h"
 
 #include <csignal>
-#include <filesystem>
 #include <string>
 #include <cstdlib>
 #include <fcntl.h>
@@ -10,6 +9,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
 
 namespace flightplan::platform {
 namespace {
@@ -63,16 +64,16 @@ TEST(Signals, ASignalIgnoredAtStartStaysIgnored) {
 // A write to a closed pipe and one past the file-size limit fail with an
 // error number the file channel can report, instead of killing the run.
 TEST(Signals, ClosedPipeAndFileSizeLimitBecomeWriteErrors) {
-    const int status = inChild([] {
+    const support::TempFolder folder;
+    const std::string name = folder.file("limited");
+    const int status = inChild([&name] {
         installSignalHandlers();
         int ends[2];
         if (pipe(ends) != 0) _exit(20);
         close(ends[0]);
         if (write(ends[1], "x", 1) != -1 || errno != EPIPE) _exit(21);
 
-        std::string name = (std::filesystem::temp_directory_path() / "flightplan-limit-XXXXXX").string();
-        const int fd = mkstemp(name.data());
-        unlink(name.c_str());
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         const rlimit limit{1, 1};
         if (fd < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(22);
         if (write(fd, "xy", 2) != 1) _exit(23);

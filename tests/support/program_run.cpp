@@ -117,6 +117,13 @@ std::string programFolder() {
 
 std::string builtProgram(std::string_view name) { return programFolder() + "/" + std::string(name); }
 
+std::string windowsProgramFolder() {
+    const char* folder = std::getenv("FLIGHTPLAN_WINDOWS_BIN_DIR");
+    return folder != nullptr ? folder : "";
+}
+
+std::string windowsProgram(std::string_view name) { return windowsProgramFolder() + "/" + std::string(name) + ".exe"; }
+
 Outcome runProgram(const Invocation& invocation) {
     check(!invocation.argv.empty(), "nothing to run");
     std::vector<std::string> arguments = invocation.argv;

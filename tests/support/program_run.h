@@ -20,6 +20,13 @@ std::string programFolder();
 // The path of the built program `name`, e.g. "flightplan-file".
 std::string builtProgram(std::string_view name);
 
+// The folder of the Windows edition's built programs: FLIGHTPLAN_WINDOWS_BIN_DIR
+// as the Windows pass sets it, else "" (no Windows edition to run).
+std::string windowsProgramFolder();
+
+// The path of the Windows edition's program `name`, e.g. "flightplan-file".
+std::string windowsProgram(std::string_view name);
+
 // NAME, value; set over the test's own environment.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 

@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+#include "support/temp_folder.h"
+
 namespace flightplan::support {
 
 struct Wav {
@@ -34,7 +36,6 @@ struct ToneMeasure {
 class WavCapture {
 public:
     WavCapture();
-    ~WavCapture();
     WavCapture(const WavCapture&) = delete;
     WavCapture& operator=(const WavCapture&) = delete;
 
@@ -46,7 +47,7 @@ public:
     Wav read() const;
 
 private:
-    std::string dir_;
+    TempFolder folder_;
     std::string config_;
     std::string wav_;
 };
@@ -55,20 +56,11 @@ ToneMeasure measureTone(const Wav& wav);
 
 
 inline WavCapture::WavCapture() {
-    std::string dirTemplate = (std::filesystem::temp_directory_path() / "flightplan-sound-XXXXXX").string();
-    if (mkdtemp(dirTemplate.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = dirTemplate;
-    config_ = dir_ + "/asound.conf";
-    wav_ = dir_ + "/tone.wav";
+    config_ = folder_.file("asound.conf");
+    wav_ = folder_.file("tone.wav");
     std::ofstream(config_) << "pcm.quiet { type null }\n"
                               "pcm.!default { type file slave.pcm \"quiet\" format \"wav\" file \""
                            << wav_ << "\" }\n";
-}
-
-inline WavCapture::~WavCapture() {
-    std::remove(wav_.c_str());
-    std::remove(config_.c_str());
-    rmdir(dir_.c_str());
 }
 
 inline bool WavCapture::wavExists() const { return access(wav_.c_str(), F_OK) == 0; }

@@ -12,22 +12,20 @@ const WorkedPlan code19count6{"19", "6", " 19 ", {44, 12, 0, 57, 30, 38}};
 const WorkedPlan code1234count5{"1234", "5", " 1234 ", {59, 5, 33, 18, 4}};
 const WorkedPlan minusZeroCount5{"-", "5", " 0 ", {34, 36, 24, 47, 52}};
 
-namespace {
-
-constexpr std::string_view heading = "THE STAR SYSTEMS SELECTED FOR YOUR TRIP ARE AS FOLLOWS:";
-constexpr std::string_view rule = "------------------------------------------------------";
-constexpr std::string_view codeLine = "The Generation Code for this Plan is: ";
-
-// The plan's lines in code page 437, without line ends.
 std::vector<std::string> planLines(const WorkedPlan& plan) {
-    std::vector<std::string> lines{std::string(heading), std::string(rule)};
+    std::vector<std::string> lines{std::string(planHeading), std::string(planRule)};
     for (const int index : plan.waypoints) lines.emplace_back(catalogueLine(index));
     lines.emplace_back();
-    lines.push_back(std::string(codeLine) + plan.printedCode);
+    lines.push_back(std::string(planCodeLabel) + plan.printedCode);
     return lines;
 }
 
-}  // namespace
+WorkedPlan firstWaypoints(const WorkedPlan& plan, std::size_t count) {
+    WorkedPlan first = plan;
+    first.count = std::to_string(count);
+    first.waypoints.resize(count);
+    return first;
+}
 
 WorkedPlan modelledPlan(int code, int count) {
     // A whole number of at most five digits prints plainly after its sign position.
@@ -46,7 +44,7 @@ std::string planFileBytes(const WorkedPlan& plan) {
 
 std::string planFileStart(const WorkedPlan& plan) {
     std::string bytes = planFileBytes(plan);
-    const auto codeLineAt = bytes.rfind(std::string(codeLine));
+    const auto codeLineAt = bytes.rfind(std::string(planCodeLabel));
     return bytes.substr(0, codeLineAt - 2);  // without the empty line before it
 }
 
@@ -75,10 +73,29 @@ std::string notAPlanStart(std::string_view bytes, const WorkedPlan& plan) {
     return "";
 }
 
+std::vector<std::string> planScreenRows(const WorkedPlan& plan) {
+    std::vector<std::string> rows;
+    for (const auto& line : planLines(plan)) rows.push_back(shownOnScreen(line));
+    rows.emplace_back(planRule);
+    return rows;
+}
+
 std::string planScreenText(const WorkedPlan& plan) {
     std::string text;
-    for (const auto& line : planLines(plan)) text += shownOnScreen(line) + "\n";
-    return text + std::string(rule) + "\n";
+    for (const auto& row : planScreenRows(plan)) text += row + "\n";
+    return text;
+}
+
+std::vector<std::string> dialogueRows(const std::vector<std::string>& codes, const std::optional<std::string>& count) {
+    const auto typed = [](const std::string& answer) { return shownOnScreen("? " + answer); };
+    std::vector<std::string> rows{"- WELCOME COMMANDER -"};
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (i > 0) rows.emplace_back("Your Code Number input is - OUT OF RANGE -");
+        rows.insert(rows.end(), {"Enter Random Fight Plan Generation Code Number:",
+                                 "(input any number from -32768 to 32767)", typed(codes[i])});
+    }
+    if (count) rows.insert(rows.end(), {"Enter the Number of Waypoints desired in this Flight Plan:", typed(*count)});
+    return rows;
 }
 
 }  // namespace flightplan::support

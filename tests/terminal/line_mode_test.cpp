@@ -13,11 +13,7 @@ namespace {
 // The plan as the lines a terminal shows, the closing dashes included:
 // trailing blanks left out, the degree sign in UTF-8.
 std::vector<std::string> planLines(int code, int count) {
-    const std::string text = support::planScreenText(support::modelledPlan(code, count));
-    std::vector<std::string> lines;
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
+    return support::planScreenRows(support::modelledPlan(code, count));
 }
 
 std::vector<std::string> linesOf(const std::string& output) {
@@ -38,14 +34,7 @@ bool onlyTextAndLineEnds(const std::string& output) {
 TEST(LineMode, EveryRowOnceAsALine) {
     const auto plan = planLines(1234, 60);
     ASSERT_EQ(plan.size(), 65u);
-    std::vector<std::string> expected = {
-        "- WELCOME COMMANDER -",
-        "Enter Random Fight Plan Generation Code Number:",
-        "(input any number from -32768 to 32767)",
-        "? 1234",
-        "Enter the Number of Waypoints desired in this Flight Plan:",
-        "? 60",
-    };
+    std::vector<std::string> expected = support::dialogueRows({"1234"}, "60");
     expected.insert(expected.end(), plan.begin(), plan.end());
     const std::optional<std::string> terms[] = {std::nullopt, "dumb", "emacs"};
     for (const auto& term : terms) {

@@ -1,8 +1,7 @@
 #pragma once
-// The built programs on a pseudo terminal of their own: the answers typed
-// after the prompts that ask for them, everything the terminal got, and the
-// terminal's settings before and after.
-#include <cstring>
+// The built programs on a pseudo terminal of their own (support::runOnTerminal),
+// as this folder's tests read a run: everything the terminal got, its text,
+// the exit status and whether the terminal's settings were kept.
 #include <string>
 #include <vector>
 
@@ -18,11 +17,6 @@ using support::builtProgram;
 using support::EnvironmentChanges;
 using support::PtySession;
 using support::TempFolder;
-
-struct Answer {
-    std::string after;  // typed once the terminal got this
-    std::string keys;
-};
 
 struct TerminalRun {
     std::string output;
@@ -48,22 +42,11 @@ struct TerminalRun {
 
 // Runs `program` in `folder`, answering each prompt in turn.
 inline TerminalRun runAnswering(const std::vector<std::string>& argv, EnvironmentChanges changes,
-                                const std::string& folder, const std::vector<Answer>& answers) {
+                                const std::string& folder, const std::vector<support::Answer>& answers) {
     changes.emplace_back("FLIGHTPLAN_TONE", "off");
-    PtySession session(argv, changes, folder);
-    std::size_t seen = 0;
-    for (const auto& answer : answers) {
-        EXPECT_TRUE(session.waitForOutput(answer.after, seen)) << "no " << answer.after << " in " << session.output();
-        seen = session.output().size();
-        session.type(answer.keys);
-    }
-    TerminalRun run;
-    run.status = session.waitForExit().value_or(-1);
-    run.output = session.output();
-    const termios before = session.modesBefore(), after = session.modesNow();
-    run.modesKept = before.c_iflag == after.c_iflag && before.c_oflag == after.c_oflag &&
-                    before.c_lflag == after.c_lflag && std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc) == 0;
-    return run;
+    const support::TerminalRun run = support::runOnTerminal(argv, changes, folder, answers);
+    EXPECT_TRUE(run.unseen.empty()) << "no " << run.unseen << " in " << run.result.out;
+    return {run.result.out, run.result.timedOut ? -1 : run.result.status, run.modesKept()};
 }
 
 }  // namespace flightplan::testing

@@ -10,6 +10,7 @@
 
 #include "platform/file_services.h"
 #include "platform/windows/file_errors.h"
+#include "support/temp_folder.h"
 #include "textio/channel/file_error_codes.h"
 
 namespace flightplan::platform {
@@ -39,16 +40,9 @@ TEST(WindowsFiles, SystemErrorsBecomeTheRunTimeCodes) {
 
 class WindowsFileOpens : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ =
-            std::filesystem::temp_directory_path() / ("flightplan-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string path(const std::string& name) const { return folder_.file(name); }
 
-    std::filesystem::path folder_;
+    support::TempFolder folder_;
     FileServices files_;
 };
 
@@ -66,10 +60,10 @@ TEST_F(WindowsFileOpens, AFileIsCreatedOrEmptied) {
 
 TEST_F(WindowsFileOpens, FailuresByMeaning) {
     EXPECT_EQ(files_.openForWriting(path("missing/plan.txt")).fault, FileFault::pathNotFound);
-    EXPECT_EQ(files_.openForWriting(folder_.string()).fault, FileFault::accessDenied);
+    EXPECT_EQ(files_.openForWriting(folder_.path().string()).fault, FileFault::accessDenied);
     // Held open by another without sharing.
-    const HANDLE held = CreateFileW((folder_ / "held.txt").wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE held = CreateFileW((folder_.path() / "held.txt").wstring().c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(files_.openForWriting(path("held.txt")).fault, FileFault::busy);
     CloseHandle(held);
