@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/terminal_rules.h"
 #include "textio/console/screen_model.h"
 
 namespace flightplan::platform {
@@ -82,6 +83,14 @@ TEST(Presenter, AFreshRowOnlyAfterText) {
 // The console needs 40 columns: a terminal of exactly 40 shows it, one of 39
 // the notice. A terminal made 1 column wide, from the start or by a resize,
 // gets the notice one letter a row.
+// 80 columns on a terminal at least 80 wide, 40 on any narrower one (the
+// notice's below 40 too), at the edges where a port's width comes in.
+TEST(TerminalRules, ConsoleOf80ColumnsFromAn80ColumnTerminalOn) {
+    for (const auto& [terminal, console] : {std::pair{1, 40}, std::pair{39, 40}, std::pair{40, 40}, std::pair{79, 40},
+                                            std::pair{80, 80}, std::pair{81, 80}, std::pair{250, 80}})
+        EXPECT_EQ(consoleColumnsFor(terminal), console) << terminal << " columns";
+}
+
 // The end of a run: the last frame, then the hand-back, with a line end after
 // it only where the shell starts its prompt at the cursor; over the notice,
 // the screen's lines in its place and nothing else.
