@@ -439,4 +439,13 @@ std::string Presenter::freshRow() const {
     return terminalColumnOf(last_.cursorColumn) > 1 ? "\r\n" : "";
 }
 
+std::string Presenter::endOfRun(const ScreenFrame& frame, Prompt prompt) {
+    std::string bytes = update(frame);  // before handBack, which starts from it
+    const std::string lines = linesInPlaceOfNotice();
+    if (!lines.empty()) return bytes + lines;
+    bytes += handBack();
+    if (prompt == Prompt::atCursor) bytes += freshRow();
+    return bytes;
+}
+
 }  // namespace flightplan::platform

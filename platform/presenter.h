@@ -60,6 +60,13 @@ public:
     // stands after text (after an error report), so that the shell's prompt
     // starts on a row of its own.
     std::string freshRow() const;
+    // Where the shell that goes on after the run starts its prompt: at the
+    // cursor (then freshRow follows the hand-back), or on a row of its own
+    // by itself.
+    enum class Prompt { atCursor, onItsOwnRow };
+    // The bytes that end the run: the last frame, then the hand-back, or
+    // on a terminal that shows the notice the lines in its place.
+    std::string endOfRun(const ScreenFrame& frame, Prompt prompt);
 
 private:
     bool tooNarrow() const noexcept;

@@ -41,6 +41,10 @@
 // the end of the run would leave it; SIGCONT takes it again and repaints;
 // SIGWINCH repaints, up to the hand-back. While a key is awaited, a signal
 // that asks the run to end makes nextKey throw Interrupted.
+//
+// What every port's Terminal does alike (the console's width, the final
+// screen, the frame left when unwinding) is written once, in
+// terminal_rules.h, and the presenter's endOfRun.
 #include <memory>
 #include <string>
 

@@ -2,7 +2,8 @@
 // The terminal the console is shown on, chosen once for the process and
 // shared by the screen, the speaker and the bell: standard output when it is
 // a terminal, otherwise the controlling terminal (/dev/tty, opened once and
-// kept open), otherwise none.
+// kept open), otherwise none. Which handles show it: showsConsole
+// (terminal.h).
 namespace flightplan::platform {
 
 struct DisplayTerminal {
@@ -11,5 +12,8 @@ struct DisplayTerminal {
 };
 
 const DisplayTerminal& displayTerminal() noexcept;
+
+// Two descriptors open on the same terminal device.
+bool sameTerminal(int a, int b) noexcept;
 
 }  // namespace flightplan::platform

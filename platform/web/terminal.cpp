@@ -7,6 +7,7 @@
 #include "platform/key_decoder.h"
 #include "platform/presenter.h"
 #include "platform/signals.h"
+#include "platform/terminal_rules.h"
 #include "platform/web/page_bridge.h"
 
 // The page's terminal widget shows the console and sends the keys; it is 80
@@ -61,7 +62,7 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {}
 
 Terminal::~Terminal() = default;
 
-int Terminal::consoleColumns() const noexcept { return state_->columns >= 80 ? 80 : 40; }
+int Terminal::consoleColumns() const noexcept { return consoleColumnsFor(state_->columns); }
 
 bool Terminal::hasDisplay() const noexcept { return true; }
 
@@ -80,7 +81,8 @@ void Terminal::finish(const ScreenFrame& frame) {
     State& s = *state_;
     if (s.finished) return;
     s.finished = true;
-    s.send(s.presenter.update(frame) + s.presenter.handBack());
+    // No shell goes on after the run on the page.
+    s.send(s.presenter.endOfRun(frame, Presenter::Prompt::onItsOwnRow));
 }
 
 // The page is the only place the final screen goes: nothing to fail there.
@@ -88,8 +90,6 @@ const std::string& Terminal::outputFailure() const noexcept {
     static const std::string none;
     return none;
 }
-
-void reserveStandardOutput() noexcept {}
 
 // A typed path is never the page's screen: that is "SCRN:" alone.
 bool showsConsole(Handle) noexcept { return false; }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/presenter.h"
 #include "platform/windows/sequence_pieces.h"
 
 namespace flightplan::platform {
@@ -83,19 +82,18 @@ private:
 // The presenter's output, as on a terminal.
 class SequenceView final : public ConsoleView {
 public:
-    SequenceView(HANDLE console, bool passedOn)
-        : console_(console), window_(consoleWindow(console)), presenter_(widthOf(window_), heightOf(window_)) {
+    SequenceView(HANDLE console, bool passedOn, Presenter& presenter)
+        : console_(console), window_(consoleWindow(console)), presenter_(presenter) {
+        presenter_ = Presenter(widthOf(window_), heightOf(window_));
         if (passedOn) passingOn_ = std::make_unique<PassingOn>(console);
     }
 
     void show(const ScreenFrame& frame) override { send(presenter_.update(frame)); }
+    // The command processor starts its prompt on a row of its own.
     void handBack(const ScreenFrame& frame) override {
-        std::string bytes = presenter_.update(frame);  // before handBack, which starts from it
-        const std::string lines = presenter_.linesInPlaceOfNotice();
-        bytes += lines.empty() ? presenter_.handBack() : lines;
-        send(bytes);
+        send(presenter_.endOfRun(frame, Presenter::Prompt::onItsOwnRow));
     }
-    void resize(const ScreenFrame*) override {
+    void resize() override {
         window_ = consoleWindow(console_);
         presenter_.resize(widthOf(window_), heightOf(window_));
         send(presenter_.repaint());
@@ -114,7 +112,7 @@ private:
 
     HANDLE console_;
     SMALL_RECT window_;
-    Presenter presenter_;
+    Presenter& presenter_;
     std::unique_ptr<PassingOn> passingOn_;
 };
 
@@ -122,21 +120,27 @@ private:
 // itself brings its display up to date.
 class CellView final : public ConsoleView {
 public:
-    explicit CellView(HANDLE console) : console_(console), window_(consoleWindow(console)) {
+    CellView(HANDLE console, Presenter& presenter)
+        : console_(console), window_(consoleWindow(console)), presenter_(presenter) {
         if (!GetConsoleCursorInfo(console_, &savedCursor_)) savedCursor_ = CONSOLE_CURSOR_INFO{25, TRUE};
     }
 
     void show(const ScreenFrame& frame) override {
+        presenter_.record(frame);
         draw(frame);
         placeCursor(frame, frame.cursorVisible);
     }
     void handBack(const ScreenFrame& frame) override {
+        presenter_.record(frame);
         draw(frame);
         placeCursor(frame, true);
     }
-    void resize(const ScreenFrame* last) override {
+    void resize() override {
         window_ = consoleWindow(console_);
-        if (last != nullptr) show(*last);
+        if (const ScreenFrame* last = presenter_.lastFrame()) {
+            draw(*last);
+            placeCursor(*last, last->cursorVisible);
+        }
     }
     int columns() const noexcept override { return widthOf(window_); }
 
@@ -172,6 +176,7 @@ private:
 
     HANDLE console_;
     SMALL_RECT window_;
+    Presenter& presenter_;  // keeps the last frame, to draw again
     CONSOLE_CURSOR_INFO savedCursor_{};
     std::vector<CHAR_INFO> cells_;
 };
@@ -185,10 +190,10 @@ SMALL_RECT consoleWindow(HANDLE console) {
     return info.srWindow;
 }
 
-std::unique_ptr<ConsoleView> makeConsoleView(HANDLE console, ConsoleOutput output) {
+std::unique_ptr<ConsoleView> makeConsoleView(HANDLE console, ConsoleOutput output, Presenter& presenter) {
     if (output != ConsoleOutput::cells)
-        return std::make_unique<SequenceView>(console, output == ConsoleOutput::passedOn);
-    return std::make_unique<CellView>(console);
+        return std::make_unique<SequenceView>(console, output == ConsoleOutput::passedOn, presenter);
+    return std::make_unique<CellView>(console, presenter);
 }
 
 }  // namespace flightplan::platform

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "platform/display.h"
+#include "platform/presenter.h"
 #include "platform/windows/console_choice.h"
 
 namespace flightplan::platform {
@@ -18,12 +19,14 @@ public:
     // The last frame, then the cursor shown at the console cursor.
     virtual void handBack(const ScreenFrame& frame) = 0;
     // The window has a new size: draw the last frame again.
-    virtual void resize(const ScreenFrame* last) = 0;
+    virtual void resize() = 0;
     virtual int columns() const noexcept = 0;
 };
 
 // The view for a console screen buffer, its output modes set for `output`.
-std::unique_ptr<ConsoleView> makeConsoleView(HANDLE console, ConsoleOutput output);
+// Every frame shown goes through `presenter`, which keeps the last one (and
+// draws them, for sequences); it outlives the view.
+std::unique_ptr<ConsoleView> makeConsoleView(HANDLE console, ConsoleOutput output, Presenter& presenter);
 
 // The visible window of the buffer.
 SMALL_RECT consoleWindow(HANDLE console);

@@ -12,12 +12,13 @@
 #include <windows.h>
 
 #include "platform/file_errors.h"
+#include "platform/presenter.h"
 #include "platform/screen_text.h"
 #include "platform/signals.h"
+#include "platform/terminal_rules.h"
 #include "platform/windows/console_choice.h"
 #include "platform/windows/console_keys.h"
 #include "platform/windows/console_view.h"
-#include "platform/windows/file_errors.h"
 #include "platform/windows/stream_keys.h"
 #include "platform/windows/system_handle.h"
 #include "platform/windows/termination.h"
@@ -38,21 +39,6 @@ bool isConsole(HANDLE handle) {
     DWORD mode;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
-
-// Bytes exactly as they are: standard output is never in text mode here.
-// Whether every byte went out.
-bool writeBytes(HANDLE handle, std::string_view bytes) {
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0)
-            return false;
-        bytes.remove_prefix(written);
-    }
-    return true;
-}
-
-// Set when standard output carries the plan: then no final screen goes there.
-bool standardOutputReserved = false;
 
 // Virtual-terminal output, with a line feed that only moves down, as on a
 // terminal; the rest of the console's output modes stay.
@@ -104,27 +90,18 @@ struct Terminal::State {
     std::optional<DWORD> savedDisplayModes;
     HANDLE keysInput = nullptr;
     std::optional<DWORD> savedKeyModes;
+    Presenter presenter{80, 25};  // the view's, or the last frame's keeper without one
     std::unique_ptr<ConsoleView> view;
     int consoleColumns = 80;
     std::variant<std::monostate, ConsoleInput, std::unique_ptr<StreamKeys>> keys;
     bool repaint = false;
-    std::vector<Cell> lastCells;
-    ScreenFrame last;
-    bool seenFrame = false;
     bool finished = false;
     std::string outputFailure;
 
     void repaintIfAsked() {
         if (!repaint || view == nullptr) return;
         repaint = false;
-        view->resize(seenFrame ? &last : nullptr);
-    }
-    void remember(const ScreenFrame& frame) {
-        lastCells.assign(frame.cells.begin(), frame.cells.end());
-        last = frame;
-        last.cells = lastCells;
-        last.scrolledOff = {};  // the console's, gone by the next frame
-        seenFrame = true;
+        view->resize();
     }
     void takeDisplay();
     void takeKeys();
@@ -133,12 +110,10 @@ struct Terminal::State {
 };
 
 void Terminal::State::writeFinalScreen(const ScreenFrame& frame) {
-    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (out == nullptr || out == INVALID_HANDLE_VALUE) {
-        outputFailure = faultText(FileFault::other);
-        return;
-    }
-    if (!writeBytes(out, screenText(frame))) outputFailure = faultText(faultFromSystemError(GetLastError()));
+    // Bytes exactly as they are: standard output is never in text mode here.
+    const Handle out = handleOf(GetStdHandle(STD_OUTPUT_HANDLE));
+    outputFailure =
+        out == Handle::none ? faultText(FileFault::other) : platform::writeFinalScreen(out, screenText(frame));
 }
 
 void Terminal::State::takeDisplay() {
@@ -166,8 +141,8 @@ void Terminal::State::takeDisplay() {
     const ConsoleOutput output =
         consoleOutput(choice, modesTaken, [this] { return interpretsSequences(systemConsoleCalls(), display); });
     if (output == ConsoleOutput::cells) SetConsoleMode(display, modes | cellModes);
-    view = makeConsoleView(display, output);
-    consoleColumns = view->columns() >= 80 ? 80 : 40;
+    view = makeConsoleView(display, output, presenter);
+    consoleColumns = consoleColumnsFor(view->columns());
 }
 
 void Terminal::State::takeKeys() {
@@ -192,7 +167,7 @@ void Terminal::State::end(const ScreenFrame* frame) {
     if (savedDisplayModes) SetConsoleMode(display, *savedDisplayModes);
     savedKeyModes.reset();
     savedDisplayModes.reset();
-    if (frame && !stdoutIsDisplay && !standardOutputReserved) writeFinalScreen(*frame);
+    if (frame && finalScreenDue(stdoutIsDisplay)) writeFinalScreen(*frame);
     view.reset();
     if (ownsDisplay) CloseHandle(display);
     display = nullptr;
@@ -206,16 +181,8 @@ Terminal::Terminal() : state_(std::make_unique<State>()) {
 Terminal::~Terminal() {
     State& s = *state_;
     if (s.finished) return;
-    if (!s.seenFrame) {
-        s.end(nullptr);  // nothing was ever shown: only the modes go back
-        return;
-    }
-    // Unwinding without endConsole: the last frame shown stands, cursor shown.
-    ScreenFrame frame = s.last;
-    frame.cursorVisible = true;
-    frame.cleared = false;
-    frame.scrolls = 0;
-    s.end(&frame);
+    const std::optional<ScreenFrame> left = frameLeftWhenUnwinding(s.presenter.lastFrame());
+    s.end(left ? &*left : nullptr);
 }
 
 int Terminal::consoleColumns() const noexcept { return state_->consoleColumns; }
@@ -227,8 +194,6 @@ bool Terminal::showsStandardError() const noexcept {
 
 const std::string& Terminal::outputFailure() const noexcept { return state_->outputFailure; }
 
-void reserveStandardOutput() noexcept { standardOutputReserved = true; }
-
 // A process has one console: any handle open on console output shows it.
 bool showsConsole(Handle handle) noexcept { return handle != Handle::none && isConsole(systemHandle(handle)); }
 
@@ -237,17 +202,15 @@ bool Terminal::hasDisplay() const noexcept { return state_->display != nullptr; 
 void Terminal::show(const ScreenFrame& frame) {
     State& s = *state_;
     if (s.finished) return;
-    s.remember(frame);
-    if (s.view == nullptr) return;
+    if (s.view == nullptr) {
+        s.presenter.record(frame);  // for the final screen on standard output
+        return;
+    }
     s.repaintIfAsked();
     s.view->show(frame);
 }
 
-void Terminal::finish(const ScreenFrame& frame) {
-    State& s = *state_;
-    s.remember(frame);
-    s.end(&frame);
-}
+void Terminal::finish(const ScreenFrame& frame) { state_->end(&frame); }
 
 Key Terminal::nextKey() {
     State& s = *state_;

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/terminal_rules.h"
 #include "textio/console/screen_model.h"
 
 namespace flightplan::platform {
@@ -82,6 +83,43 @@ TEST(Presenter, AFreshRowOnlyAfterText) {
 // The console needs 40 columns: a terminal of exactly 40 shows it, one of 39
 // the notice. A terminal made 1 column wide, from the start or by a resize,
 // gets the notice one letter a row.
+// 80 columns on a terminal at least 80 wide, 40 on any narrower one (the
+// notice's below 40 too), at the edges where a port's width comes in.
+TEST(TerminalRules, ConsoleOf80ColumnsFromAn80ColumnTerminalOn) {
+    for (const auto& [terminal, console] : {std::pair{1, 40}, std::pair{39, 40}, std::pair{40, 40}, std::pair{79, 40},
+                                            std::pair{80, 80}, std::pair{81, 80}, std::pair{250, 80}})
+        EXPECT_EQ(consoleColumnsFor(terminal), console) << terminal << " columns";
+}
+
+// The end of a run: the last frame, then the hand-back, with a line end after
+// it only where the shell starts its prompt at the cursor; over the notice,
+// the screen's lines in its place and nothing else.
+TEST(Presenter, EndOfRunHandsBackOrGivesTheLinesInPlaceOfTheNotice) {
+    const std::string handBack = "\x1b[r\x1b[0m\x1b[1;9H\x1b[?25h";
+    for (const auto& [prompt, after] : {std::pair{Presenter::Prompt::atCursor, handBack + "\r\n"},
+                                        std::pair{Presenter::Prompt::onItsOwnRow, handBack}}) {
+        ScreenModel model(80);
+        model.clear();
+        model.write("Error 76");
+        Presenter presenter(80, 25);
+        presenter.update(model.takeFrame(false));
+        const std::string bytes = presenter.endOfRun(model.takeFrame(true), prompt);
+        ASSERT_GE(bytes.size(), after.size());
+        EXPECT_EQ(bytes.substr(bytes.size() - after.size()), after);
+        EXPECT_EQ(bytes.find(handBack), bytes.rfind(handBack)) << "one hand-back";
+    }
+    ScreenModel model(80);
+    model.clear();
+    model.write("Error 76");
+    Presenter narrow(20, 5);
+    narrow.update(model.takeFrame(false));
+    const std::string bytes = narrow.endOfRun(model.takeFrame(true), Presenter::Prompt::atCursor);
+    const std::string lines = "\x1b[HError 76\r\n\x1b[?25h";  // the cursor on a row of its own
+    ASSERT_GE(bytes.size(), lines.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - lines.size()), lines);
+    EXPECT_EQ(bytes.find("\x1b[1;9H"), std::string::npos) << "no hand-back at the console cursor";
+}
+
 TEST(Presenter, TheNoticeOnlyBelow40ColumnsAndWithinTheTerminal) {
     ScreenModel model(40);
     model.clear();

@@ -1,0 +1,18 @@
+#include "platform/linux/final_screen.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/linux/descriptor.h"
+#include "platform/terminal_rules.h"
+
+namespace flightplan::platform {
+
+FinalScreen::FinalScreen() noexcept : open_(::fcntl(STDOUT_FILENO, F_GETFD) != -1) {}
+
+std::string FinalScreen::write(std::string_view text) const {
+    if (!open_) return "Bad file descriptor";
+    return writeFinalScreen(handleOf(STDOUT_FILENO), text);
+}
+
+}  // namespace flightplan::platform
