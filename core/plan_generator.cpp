@@ -4,10 +4,10 @@
 // A line goes to the target whole. The waypoint lines, up to 2^24 of them,
 // are copied straight into the buffer of a target that gathers bytes, each as
 // one copy of a ready-made slot holding the line and that target's line end:
-// a call and a write record for every line would take about as long as the
-// system needs to write the file. A target without a buffer (the console, a
-// device) takes each line by writeLine. Both are one operation of the target,
-// its whole lines (OutputTarget).
+// a call and a write record for every line made the program's own part of
+// writing a file two to three times as long (bench/README.md). A target
+// without a buffer (the console, a device) takes each line by writeLine. Both
+// are the target's one way for whole lines (OutputTarget).
 #include "core/plan_generator.h"
 
 #include <cstdint>
