@@ -12,10 +12,7 @@ struct NullTarget final : OutputTarget {
     void writeText(std::string_view text, Site) override { bytes += text.size(); }
     void writeNumber(float, Site) override {}
     void endLine(Site) override { ++bytes; }
-    // Takes whole batches.
-    void writeLines(std::span<const std::string_view> lines, Site) override {
-        for (const std::string_view line : lines) bytes += line.size() + 1;
-    }
+    void writeLine(std::string_view text, Site) override { bytes += text.size() + 1; }
 };
 
 // Offers a buffer of its own, as a disk file does, and drops what it is given.
@@ -45,7 +42,7 @@ void planInto(benchmark::State& state) {
     state.counters["per waypoint"] =
         benchmark::Counter(waypoints, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-// Lines handed over as views, as to the screen.
+// Lines handed over one by one, as to the screen.
 BENCHMARK(planInto<NullTarget>)->Name("planIntoNullTarget")->Arg(1000)->Arg(1000000);
 // Lines written in place.
 BENCHMARK(planInto<NullBuffer>)->Name("planIntoNullBuffer")->Arg(1000)->Arg(1000000);

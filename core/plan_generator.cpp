@@ -1,9 +1,17 @@
+// The plan text, by the plan's own rules: the two headings, one drawn
+// catalogue line per waypoint, an empty line and the code line.
+//
+// A line goes to the target whole. The waypoint lines, up to 2^24 of them,
+// are copied straight into the buffer of a target that gathers bytes, each as
+// one copy of a ready-made slot holding the line and that target's line end:
+// a call and a write record for every line made the program's own part of
+// writing a file two to three times as long (bench/README.md). A target
+// without a buffer (the console, a device) takes each line by writeLine. Both
+// are the target's one way for whole lines (OutputTarget).
 #include "core/plan_generator.h"
 
-#include <array>
 #include <cstdint>
-#include <span>
-#include <utility>
+#include <optional>
 
 #include "core/ended_lines.h"
 #include "core/plan_texts.h"
@@ -14,75 +22,84 @@ namespace flightplan {
 
 namespace {
 
-// Waypoint lines handed to the target together: a target that gathers bytes
-// takes a whole batch without a call per line.
-constexpr std::size_t batchSize = 256;
+// The counter's step is a single like the counter, and their sum is rounded
+// to a single: from 2^24 on, the step no longer changes the counter, which is
+// where a count of 2^24 or more ends its plan.
+constexpr float waypointStep = 1.0f;
 
-// A sink takes waypoint lines at a cursor the loop keeps in a register:
-// start() and last() give the places free for lines, put() writes one and
-// returns the next place, handOver() gives the target the lines before a
-// place, and makeRoom() hands them over and finds new places (false: none).
-
-// Waypoint lines handed over as views, a batch at a time.
-class LineBatch {
-public:
-    using Cursor = std::string_view*;
-
-    explicit LineBatch(OutputTarget& target) noexcept : target_(target) {}
-
-    Cursor start() noexcept { return lines_.data(); }
-    Cursor last() noexcept { return lines_.data() + lines_.size() - 1; }
-    static Cursor put(Cursor at, std::uint32_t index) noexcept {
-        *at = StarCatalogue::lines[index];
-        return at + 1;
-    }
-    void handOver(Cursor end, Site site) {
-        if (end != lines_.data()) target_.writeLines(std::span<const std::string_view>(lines_.data(), end), site);
-    }
-    bool makeRoom(Cursor end, Site site) {
-        handOver(end, site);
-        return true;
-    }
-
-private:
-    OutputTarget& target_;
-    std::array<std::string_view, batchSize> lines_;
-};
-
-// Waypoint lines written straight into the target's own buffer, one slot
-// copy each.
-class LinesInPlace {
-public:
-    using Cursor = char*;
-
-    // Only with a room that holds a slot, and a line end that fits one.
-    LinesInPlace(OutputTarget& target, OutputTarget::LineRoom room) noexcept
-        : target_(target), lines_(room.lineEnd), start_(room.bytes.data()), end_(start_ + room.bytes.size()) {}
-
-    Cursor start() const noexcept { return start_; }
-    Cursor last() const noexcept { return end_ - EndedLines::slotSize; }
-    Cursor put(Cursor at, std::uint32_t index) const noexcept { return lines_.put(index, at); }
-    void handOver(Cursor end, Site site) {
-        if (end == start_) return;
-        target_.tookLines(static_cast<std::size_t>(end - start_), site);
-        start_ = end;
-    }
-    bool makeRoom(Cursor end, Site site) {
-        handOver(end, site);
-        const std::span<char> room = target_.lineRoom(EndedLines::slotSize, site).bytes;
-        start_ = room.data();
-        end_ = room.data() + room.size();
-        return room.size() >= EndedLines::slotSize;
-    }
-
-private:
-    OutputTarget& target_;
-    const EndedLines lines_;
-    char* start_;
-    char* end_;
-};
+// A plan line; with a file as target the statement-end check follows it.
+void writeLine(OutputTarget& target, std::string_view text, bool checked, Site site = std::source_location::current()) {
+    target.writeLine(text, site);
+    if (checked) checkPendingError(site);
+}
 
 }  // namespace
+
+// The waypoint lines on their way to the target, all at one site: copied into
+// the room the target lends while it lends one, else written one by one.
+class PlanGenerator::WaypointLines {
+public:
+    WaypointLines(OutputTarget& target, Site site) : target_(target), site_(site) {
+        const OutputTarget::LineRoom room = target.lineRoom(EndedLines::slotSize, site);
+        if (room.bytes.size() < EndedLines::slotSize || room.lineEnd.empty() || !EndedLines::fit(room.lineEnd)) return;
+        slots_.emplace(room.lineEnd);
+        lend(room.bytes);
+    }
+
+    void put(std::uint32_t index) {
+        if (at_ < end_) [[likely]] {
+            at_ = slots_->put(index, at_);
+            return;
+        }
+        putPastRoom(index);
+    }
+
+    // Gives the target the lines copied so far.
+    void handOver() {
+        if (at_ == start_) return;
+        target_.tookLines(static_cast<std::size_t>(at_ - start_), site_);
+        start_ = at_;
+    }
+
+    // The statement-end check, once the lines before it have reached the
+    // target.
+    void check(Site site = std::source_location::current()) {
+        if (pendingError() == ErrorCode::none) [[likely]]
+            return;
+        handOver();
+        checkPendingError(site);
+    }
+
+private:
+    void lend(std::span<char> room) noexcept {
+        start_ = at_ = room.data();
+        end_ = room.data() + room.size() - EndedLines::slotSize + 1;
+    }
+
+    // The room is full, or there is none: a new room, or the line alone. A
+    // fault the target noted as it took the lines stops the plan before this
+    // one.
+    void putPastRoom(std::uint32_t index) {
+        if (slots_) {
+            handOver();
+            checkPendingError(site_);
+            const std::span<char> room = target_.lineRoom(EndedLines::slotSize, site_).bytes;
+            if (room.size() >= EndedLines::slotSize) {
+                lend(room);
+                at_ = slots_->put(index, at_);
+                return;
+            }
+        }
+        target_.writeLine(StarCatalogue::lines[index], site_);
+    }
+
+    OutputTarget& target_;
+    const Site site_;
+    std::optional<EndedLines> slots_;
+    char* start_ = nullptr;
+    char* at_ = nullptr;
+    const char* end_ = nullptr;  // just past the last place a slot fits; at_ or before it when full
+};
 
 void PlanGenerator::seedWithCode(float code) {
     random_.seed(code);
@@ -90,98 +107,50 @@ void PlanGenerator::seedWithCode(float code) {
 }
 
 void PlanGenerator::writePlan(OutputTarget& target, float code, float count) {
-    writeLine(target, texts::planHeading);
-    writeLine(target, texts::planRule);
-    writeWaypoints(target, count);
-    writeLine(target, "");
+    const bool checked = target.checksEachLine();
+    writeLine(target, texts::planHeading, checked);
+    writeLine(target, texts::planRule, checked);
+    writeWaypoints(target, count, checked);
+    writeLine(target, "", checked);
     target.writeText(texts::codeLine);
     target.writeNumber(code);
     target.endLine();
-    if (target.checksEachLine()) checkPendingError();
+    if (checked) checkPendingError();
 }
 
-// Into the target's own buffer when it offers one whose line end fits the
-// slots, else in batches of views.
-void PlanGenerator::writeWaypoints(OutputTarget& target, float count) {
+// The loop reads its values from copies, which stay in registers: a line
+// copied into the target's buffer is a write through a byte pointer, after
+// which values in memory would have to be read again. Each value is stored as
+// soon as it changes all the same, so they are right wherever the plan stops.
+void PlanGenerator::writeWaypoints(OutputTarget& target, float count, bool checked) {
     values_.waypointLimit = asSingle(count);
-    values_.waypointStep = 1;
     values_.waypointNumber = 1;
     checkPendingError();
-    const bool checked = target.checksEachLine();
-    const OutputTarget::LineRoom room = target.lineRoom(EndedLines::slotSize);
-    if (room.bytes.size() >= EndedLines::slotSize && !room.lineEnd.empty() && EndedLines::fit(room.lineEnd)) {
-        LinesInPlace inPlace(target, room);
-        if (drawWaypoints(inPlace, checked)) return;
-    }
-    LineBatch batch(target);
-    drawWaypoints(batch, checked);
-}
-
-// The loop draws on copies of the source and the values, which stay in
-// registers; they are stored back before the sink hands lines over. Each draw
-// and each line is checked for a pending fault as if the line were written at
-// once: a fault is raised only after the lines drawn before it have reached
-// the target. False when the sink ran out of room, with the loop's state
-// stored for another sink to go on from.
-template <class Sink>
-bool PlanGenerator::drawWaypoints(Sink& sink, bool checked) {
-    const Site lineSite;
+    WaypointLines lines(target, Site{});
     RandomSource random = random_;
     const float limit = values_.waypointLimit;
-    const float step = values_.waypointStep;
     float number = values_.waypointNumber;
-    float drawnIndex = values_.drawnIndex;
-    float previousIndex = values_.previousIndex;
-    typename Sink::Cursor at = sink.start();
-    typename Sink::Cursor last = sink.last();
-    const auto store = [&] {
-        random_ = random;
-        values_.waypointNumber = number;
-        values_.drawnIndex = drawnIndex;
-        values_.previousIndex = previousIndex;
-    };
-    const auto check = [&](Site site = std::source_location::current()) {
-        if (pendingError() == ErrorCode::none) [[likely]]
-            return;
-        store();
-        sink.handOver(at, lineSite);
-        checkPendingError(site);
-    };
+    float previous = values_.previousIndex;
     while (!(number > limit)) {
-        if (!(at <= last)) [[unlikely]] {
-            store();
-            if (!sink.makeRoom(at, lineSite)) return false;
-            at = sink.start();
-            last = sink.last();
-        }
-        // The index as a whole number, stored as a single as well.
+        // Drawn again while the index is the one written last; the index as
+        // a whole number, stored as a single as well.
         std::uint32_t drawn;
+        float index;
         do {
             drawn = random.nextBelow(StarCatalogue::size);
-            drawnIndex = asSingle(static_cast<float>(drawn));
-            check();
-        } while (drawnIndex == previousIndex);
-        at = sink.put(at, drawn);
-        if (checked) check();
-        previousIndex = drawnIndex;
-        const float next = asSingle(step + number);
-        // From 2^24 on the single counter cannot grow: stop rather than loop forever.
+            random_ = random;
+            index = values_.drawnIndex = asSingle(static_cast<float>(drawn));
+            lines.check();
+        } while (index == previous);
+        lines.put(drawn);
+        if (checked) lines.check();
+        previous = values_.previousIndex = index;
+        const float next = asSingle(waypointStep + number);
+        // The counter cannot grow any more: stop rather than loop forever.
         if (next == number) break;
-        number = next;
+        number = values_.waypointNumber = next;
     }
-    store();
-    sink.handOver(at, lineSite);
-    return true;
+    lines.handOver();
 }
-
-void PlanGenerator::writeLine(OutputTarget& target, std::string_view text) {
-    writeLines(target, std::span(&text, 1));
-    if (target.checksEachLine()) checkPendingError();
-}
-
-void PlanGenerator::writeLines(OutputTarget& target, std::span<const std::string_view> lines) {
-    if (!lines.empty()) target.writeLines(lines);
-}
-
 
 }  // namespace flightplan

@@ -1,7 +1,7 @@
 #pragma once
 // The plan procedure both programs share: the dialogue, the seeding, and the
 // plan text written to an output target.
-#include <span>
+#include <cstdint>
 #include <string_view>
 
 #include "core/random_source.h"
@@ -16,7 +16,6 @@ struct PlanValues {
     float generationCode = 0;
     float waypointCount = 0;
     float waypointNumber = 0;
-    float waypointStep = 0;  // the counting loop's step, held as a value of its own: 1 once the loop starts
     float waypointLimit = 0;
     float drawnIndex = 0;
     float previousIndex = 0;
@@ -39,11 +38,8 @@ public:
 
 private:
     float readNumber(LineInput& input);
-    void writeLine(OutputTarget& target, std::string_view text);
-    void writeLines(OutputTarget& target, std::span<const std::string_view> lines);
-    void writeWaypoints(OutputTarget& target, float count);
-    template <class Sink>
-    bool drawWaypoints(Sink& sink, bool checked);
+    void writeWaypoints(OutputTarget& target, float count, bool checked);
+    class WaypointLines;
 
     PlanValues values_;
     RandomSource random_;

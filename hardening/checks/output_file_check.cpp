@@ -296,7 +296,7 @@ void checkOutputFile(const std::uint8_t* data, std::size_t size) {
                     break;
                 }
                 case 8: {
-                    // Several lines in one call, some of them empty.
+                    // Several whole lines, some of them empty.
                     std::vector<std::string> texts(static_cast<std::size_t>(in.below(40)));
                     for (auto& text : texts) text = in.bytes(static_cast<std::size_t>(in.below(40)));
                     const std::vector<std::string_view> lines(texts.begin(), texts.end());
@@ -304,7 +304,7 @@ void checkOutputFile(const std::uint8_t* data, std::size_t size) {
                         add(number, line);
                         add(number, "\r\n");
                     }
-                    files.writeLines(number, lines);
+                    for (const auto line : lines) files.writeLine(number, line);
                     break;
                 }
                 }

@@ -90,8 +90,7 @@ std::vector<int> drawnAsDescribed(float code, int count) {
     return support::modelledWaypoints(code, static_cast<std::size_t>(count));
 }
 
-// Lines go to the target in batches: none may be lost or written twice at
-// a batch's edge.
+// None of a long plan's lines may be lost or written twice.
 TEST(PlanGenerator, LongPlansAreTheDrawnLinesInOrder) {
     for (const float code : {-4321.0f, 12.5f, -0.0f}) {
         for (const int count : {255, 256, 257, 512, 513, 1000}) {
@@ -149,9 +148,9 @@ TEST(PlanGenerator, LinesWrittenInPlaceAreTheDrawnLinesInOrder) {
         {64, 1000000, "\r\n"},
         {4096, 1000000, "\r\n"},
         {4096, 3, "\r\n"},
-        {31, 1000000, "\r\n"},                                          // no room fits a slot: the lines go as views
-        {4096, 1000000, ""},                                            // no line end offered: views
-        {4096, 1000000, std::string_view("\r\n\r\n\r\n\r\n\r\n", 10)},  // too long for a slot: views
+        {31, 1000000, "\r\n"},                                          // no room fits a slot: the lines go one by one
+        {4096, 1000000, ""},                                            // no line end offered: one by one
+        {4096, 1000000, std::string_view("\r\n\r\n\r\n\r\n\r\n", 10)},  // too long for a slot: one by one
     };
     for (const auto& c : cases) {
         PlanGenerator generator;
@@ -184,17 +183,17 @@ TEST(PlanGenerator, AFaultPendingAfterARoomStopsThePlanThere) {
     resetErrorState();
 }
 
-// A fault left pending while a file target takes a batch ends the plan before
+// A fault left pending while a file target takes a line ends the plan before
 // another line is drawn; the lines it took stay.
-TEST(PlanGenerator, AFaultPendingAfterABatchStopsThePlanThere) {
+TEST(PlanGenerator, AFaultPendingAfterALineStopsThePlanThere) {
     struct FaultingTarget final : OutputTarget {
         std::size_t lines = 0;
         void writeText(std::string_view, Site) override {}
         void writeNumber(float, Site) override {}
         void endLine(Site) override { ++lines; }
-        void writeLines(std::span<const std::string_view> batch, Site site) override {
-            OutputTarget::writeLines(batch, site);
-            if (lines > 2) notePendingError(ErrorCode::overflow);
+        void writeLine(std::string_view text, Site site) override {
+            OutputTarget::writeLine(text, site);
+            if (lines == 2 + 10) notePendingError(ErrorCode::overflow);
         }
         bool checksEachLine() const noexcept override { return true; }
     } target;
@@ -202,8 +201,9 @@ TEST(PlanGenerator, AFaultPendingAfterABatchStopsThePlanThere) {
     resetErrorState();
     generator.seedWithCode(1.0f);
     EXPECT_EQ(support::codeOf([&] { generator.writePlan(target, 1.0f, 1000.0f); }), 6);
-    EXPECT_EQ(target.lines, 2u + 256u);
-    EXPECT_EQ(generator.values().previousIndex, static_cast<float>(drawnAsDescribed(1.0f, 256).back()));
+    EXPECT_EQ(target.lines, 2u + 10u);
+    EXPECT_EQ(generator.values().drawnIndex, static_cast<float>(drawnAsDescribed(1.0f, 10).back()));
+    EXPECT_EQ(generator.values().previousIndex, static_cast<float>(drawnAsDescribed(1.0f, 9).back()));
     resetErrorState();
 }
 

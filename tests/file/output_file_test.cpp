@@ -223,10 +223,10 @@ TEST_F(OutputFileTest, AClosedConsoleChannelIsForgottenAsStandardOutputsLastWrit
     ::close(ends[0]);
 }
 
-// Lines written together share their site and reach the file as if each had
-// been written and ended by itself, across the buffer's end and around a line
-// too long for it.
-TEST_F(OutputFileTest, LinesWrittenTogetherKeepTheirBytesAndTheirSite) {
+// Whole lines reach the file as if each had been written and ended by itself,
+// across the buffer's end and around a line too long for it, and keep their
+// site.
+TEST_F(OutputFileTest, WholeLinesKeepTheirBytesAndTheirSite) {
     const auto path = folder / "lines";
     const std::string longLine(2 * WriteBuffer::capacity, 'L');
     std::vector<std::string_view> lines;
@@ -238,7 +238,7 @@ TEST_F(OutputFileTest, LinesWrittenTogetherKeepTheirBytesAndTheirSite) {
     for (const auto line : lines) expected += std::string(line) + "\r\n";
     file.openForOutput(path, 1);
     file.writeText(1, "head");
-    file.writeLines(1, lines);
+    for (const auto line : lines) file.writeLine(1, line);
     file.closeAll();
     EXPECT_EQ(contentsOf(path), expected);
 
@@ -254,7 +254,7 @@ TEST_F(OutputFileTest, LinesWrittenTogetherKeepTheirBytesAndTheirSite) {
         const Site together;
         file.writeText(1, "head", text);
         const std::string_view two[] = {"Sol                     0,0", "Vefaol                  2,-2"};
-        file.writeLines(1, two, together);
+        for (const auto line : two) file.writeLine(1, line, together);
         try {
             file.closeAll();
             ADD_FAILURE() << "no failure at limit " << c.limit;
@@ -267,8 +267,8 @@ TEST_F(OutputFileTest, LinesWrittenTogetherKeepTheirBytesAndTheirSite) {
     }
 }
 
-// Lines written in place into a disk file's buffer, around texts and batches
-// written the usual way: a full buffer goes out in whole units at offsets
+// Lines written in place into a disk file's buffer, around texts and whole
+// lines written the usual way: a full buffer goes out in whole units at offsets
 // that are multiples of the unit, and the file holds every byte in order.
 TEST_F(OutputFileTest, FullBuffersGoOutInWholeUnitsAtUnitOffsets) {
     const auto path = folder / "units";
@@ -294,7 +294,9 @@ TEST_F(OutputFileTest, FullBuffersGoOutInWholeUnitsAtUnitOffsets) {
     expected += "head";
     writeInPlace(10000);
     const std::string_view some[] = {"Sol                     0,0", ""};
-    for (int i = 0; i < 3000; ++i) file.writeLines(1, some);
+    for (int i = 0; i < 3000; ++i) {
+        for (const auto text : some) file.writeLine(1, text);
+    }
     for (int i = 0; i < 3000; ++i) expected += std::string(some[0]) + "\r\n\r\n";
     writeInPlace(10000);
     file.closeAll();
@@ -357,12 +359,12 @@ TEST_F(OutputFileTest, KindsWithoutABufferOfferNoRoom) {
 TEST_F(OutputFileTest, LinesToTheScreenGoOneByOne) {
     file.openForOutput("SCRN:", 1);
     const std::string_view lines[] = {"one", "", "three"};
-    file.writeLines(1, lines);
+    for (const auto line : lines) file.writeLine(1, line);
     EXPECT_EQ(screen.lines, (std::vector<std::string>{"one", "", "three", ""}));
 
     platform::installSignalHandlers();
     std::raise(SIGTERM);
-    EXPECT_THROW(file.writeLines(1, lines), platform::Interrupted);
+    EXPECT_THROW(file.writeLine(1, lines[0]), platform::Interrupted);
     platform::clearTermination();
     EXPECT_EQ(screen.lines.size(), 4u);
     EXPECT_EQ(screen.lines.back(), "one");

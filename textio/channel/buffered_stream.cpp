@@ -65,17 +65,6 @@ void BufferedStream::write(std::string_view bytes, Site site) {
     if (written.fault != platform::FileFault::none) raiseFileFault(written.fault, codes_ == Codes::disk, site);
 }
 
-void BufferedStream::writeLines(std::span<const std::string_view> lines, Site site) {
-    while (!lines.empty()) {
-        if (buffer_) lines = lines.subspan(buffer_->addLines(lines, fileLineEnd, site));
-        if (lines.empty()) return;
-        // The next line does not fit: it goes the way of single writes.
-        write(lines.front(), site);
-        endLine(site);
-        lines = lines.subspan(1);
-    }
-}
-
 std::span<char> BufferedStream::lineRoom(std::size_t atLeast, Site site) {
     if (!buffer_ || atLeast > WriteBuffer::capacity - WriteBuffer::unit) return {};
     if (buffer_->room().size() < atLeast) makeRoom(site);

@@ -28,9 +28,16 @@ public:
 
     void write(std::string_view bytes, Site site);
     void endLine(Site site) { write(fileLineEnd, site); }
-    // Each line followed by its line end, all at `site`; lines that fit go
-    // into the buffer without a call each.
-    void writeLines(std::span<const std::string_view> lines, Site site);
+    // A line followed by its line end, at `site`: one write into the buffer
+    // when both fit, else the two writes (none for an empty text).
+    void writeLine(std::string_view text, Site site) {
+        if (buffer_ && buffer_->fitsLine(text.size(), fileLineEnd)) {
+            buffer_->addLine(text, fileLineEnd, site);
+            return;
+        }
+        if (!text.empty()) write(text, site);
+        endLine(site);
+    }
 
     // Free room in the buffer for lines written in place, at least `atLeast`
     // bytes: with less free, the buffer is written out first. Empty without

@@ -1,7 +1,8 @@
 #pragma once
 // What an open file number is bound to. Every kind offers write, endLine and
-// close; the kinds that write to a descriptor also offer writeLines and
-// writeOut, and look for a signal themselves when they hand bytes over.
+// close; the kinds that write to a descriptor also offer writeLine, a room
+// for lines written in place and writeOut, and look for a signal themselves
+// when they hand bytes over.
 #include <concepts>
 #include <variant>
 

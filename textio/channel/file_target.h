@@ -15,8 +15,8 @@ public:
         file_.writeNumber(number_, value, site);
     }
     void endLine(Site site = std::source_location::current()) override { file_.endLine(number_, site); }
-    void writeLines(std::span<const std::string_view> lines, Site site = std::source_location::current()) override {
-        file_.writeLines(number_, lines, site);
+    void writeLine(std::string_view text, Site site = std::source_location::current()) override {
+        file_.writeLine(number_, text, site);
     }
     LineRoom lineRoom(std::size_t atLeast, Site site = std::source_location::current()) override {
         return file_.lineRoom(number_, atLeast, site);

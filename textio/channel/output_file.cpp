@@ -193,16 +193,14 @@ void OutputFile::endLine(FileNumber number, Site site) {
     std::visit([&](auto& kind) { endLineOf(kind, site); }, writing(number, site).kind);
 }
 
-void OutputFile::writeLines(FileNumber number, std::span<const std::string_view> lines, Site site) {
+void OutputFile::writeLine(FileNumber number, std::string_view text, Site site) {
     std::visit(
         [&](auto& kind) {
             if constexpr (Stream<std::decay_t<decltype(kind)>>) {
-                kind.writeLines(lines, site);
+                kind.writeLine(text, site);
             } else {
-                for (const std::string_view line : lines) {
-                    if (!line.empty()) kind.write(line, site);
-                    endLineOf(kind, site);
-                }
+                if (!text.empty()) kind.write(text, site);
+                endLineOf(kind, site);
             }
         },
         writing(number, site).kind);

@@ -10,7 +10,6 @@
 // run-time error code; nothing is ever asked of the user.
 #include <cstdint>
 #include <list>
-#include <span>
 #include <string_view>
 
 #include "platform/file_services.h"
@@ -43,10 +42,9 @@ public:
     void writeText(FileNumber number, std::string_view text, Site site = std::source_location::current());
     void writeNumber(FileNumber number, float value, Site site = std::source_location::current());
     void endLine(FileNumber number, Site site = std::source_location::current());
-    // Each line as writeText and endLine at `site`, with one lookup of the
-    // channel for all of them.
-    void writeLines(FileNumber number, std::span<const std::string_view> lines,
-                    Site site = std::source_location::current());
+    // A line as writeText and endLine at `site`, with one lookup of the
+    // channel.
+    void writeLine(FileNumber number, std::string_view text, Site site = std::source_location::current());
 
     // The channel's room for lines written in place, as OutputTarget offers
     // it; empty unless the channel is a stream with a buffer.

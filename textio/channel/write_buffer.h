@@ -32,24 +32,16 @@ public:
         size_ += bytes.size();
         writes_[writeCount_++] = Write{static_cast<std::uint32_t>(size_), site};
     }
-    // Takes lines from the front, each followed by `lineEnd`, while they fit:
-    // one record for all of them, since they share their site. Returns how
-    // many it took.
-    std::size_t addLines(std::span<const std::string_view> lines, std::string_view lineEnd, Site site) noexcept {
-        if (writeCount_ >= maxWrites) return 0;
-        char* const start = bytes_.get();
-        char* out = start + size_;
-        std::size_t taken = 0;
-        for (const std::string_view line : lines) {
-            if (static_cast<std::size_t>(start + capacity - out) < line.size() + lineEnd.size()) break;
-            copyBytes(out, line);
-            out += line.size();
-            std::memcpy(out, lineEnd.data(), lineEnd.size());
-            out += lineEnd.size();
-            ++taken;
-        }
-        took(static_cast<std::size_t>(out - start) - size_, site);
-        return taken;
+    // Whether a line of `size` bytes and its end still fit.
+    bool fitsLine(std::size_t size, std::string_view lineEnd) const noexcept { return fits(size + lineEnd.size()); }
+    // Only after fitsLine(text.size(), lineEnd): the line and its end as one
+    // write.
+    void addLine(std::string_view text, std::string_view lineEnd, Site site) noexcept {
+        char* const out = bytes_.get() + size_;
+        std::memcpy(out, text.data(), text.size());
+        std::memcpy(out + text.size(), lineEnd.data(), lineEnd.size());
+        size_ += text.size() + lineEnd.size();
+        writes_[writeCount_++] = Write{static_cast<std::uint32_t>(size_), site};
     }
     // The free bytes, for writing in place; empty when no write record is
     // left.
@@ -78,18 +70,6 @@ public:
     Site siteOf(std::size_t offset, Site fallback) const noexcept;
 
 private:
-    // Texts of 16 to 32 bytes, as plan lines are, as two overlapping copies
-    // of a fixed size instead of a call.
-    static void copyBytes(char* out, std::string_view text) noexcept {
-        constexpr std::size_t half = 16;
-        if (text.size() >= half && text.size() <= 2 * half) {
-            std::memcpy(out, text.data(), half);
-            std::memcpy(out + text.size() - half, text.data() + text.size() - half, half);
-        } else {
-            std::memcpy(out, text.data(), text.size());
-        }
-    }
-
     struct Write {
         std::uint32_t end;  // offset just past this write's bytes
         Site site;
