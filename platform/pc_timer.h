@@ -16,4 +16,8 @@ constexpr std::chrono::nanoseconds timerCounts(std::int64_t counts) noexcept {
 
 inline constexpr std::chrono::nanoseconds systemTick = timerCounts(65536);
 
+// The tick in whole milliseconds, rounded up, for the waits that count in
+// no finer unit: a tick waited is never shorter than the PC's.
+inline constexpr std::chrono::milliseconds systemTickMs = std::chrono::ceil<std::chrono::milliseconds>(systemTick);
+
 }  // namespace flightplan::platform

@@ -11,60 +11,36 @@ namespace flightplan::platform {
 
 namespace {
 
-constexpr int escapeWaitMs = 30;
-
 // A U+FFFD, which names no code page 437 byte: a key without a character.
 constexpr std::string_view noCharacter = "\xEF\xBF\xBD";
 
 }  // namespace
 
 KeyReader::KeyReader(int fd, KeyDecoder::Mode mode, std::function<void()> onSignal)
-    : fd_(fd), decoder_(mode), onSignal_(std::move(onSignal)) {}
+    : fd_(fd), onSignal_(std::move(onSignal)), loop_(mode, [this](auto limit) { return waitForBytes(limit); }) {}
 
-Key KeyReader::nextKey() {
-    for (;;) {
-        // Input that never pauses (a line without end) would never meet a
-        // failed wait, so the note is looked at for every key.
-        throwIfInterrupted();
-        if (auto key = decoder_.take()) return *key;
-        if (ended_) {
-            if (charset_) decoder_.feed(charset_->convert({}, noCharacter).text);
-            decoder_.flush();
-            if (auto key = decoder_.take()) return *key;
-            return Key{KeyKind::enter};
-        }
-        if (!readMore(decoder_.escapeOpen() ? escapeWaitMs : -1)) decoder_.flush();
-    }
-}
-
-bool KeyReader::readMore(int timeoutMs) {
+BytesRead KeyReader::waitForBytes(std::optional<std::chrono::milliseconds> limit) {
     pollfd wanted{fd_, POLLIN, 0};
-    const int ready = ::poll(&wanted, 1, timeoutMs);
+    const int ready = ::poll(&wanted, 1, limit ? static_cast<int>(limit->count()) : -1);
     if (ready < 0) {
         if (errno != EINTR) throw KeysUnreadable{};
         throwIfInterrupted();
         if (onSignal_) onSignal_();
-        return true;
+        return {};
     }
-    if (ready == 0) return false;
-    char bytes[256];
-    const ssize_t count = ::read(fd_, bytes, sizeof bytes);
-    if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
-        throwIfInterrupted();
-        return true;
-    }
+    if (ready == 0) return {BytesRead::Outcome::timedOut, {}};
+    const ssize_t count = ::read(fd_, bytes_, sizeof bytes_);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return {};
     if (count < 0) throw KeysUnreadable{};
-    if (count == 0) {
-        ended_ = true;
-        return true;
-    }
-    const std::string_view read(bytes, static_cast<std::size_t>(count));
-    if (charset_) {
-        decoder_.feed(charset_->convert(read, noCharacter, false).text);
-    } else {
-        decoder_.feed(read);
-    }
-    return true;
+    // What the charset still holds open at the end is a key without a character.
+    if (count == 0) return {BytesRead::Outcome::ended, utf8({}, true)};
+    return {BytesRead::Outcome::bytes, utf8({bytes_, static_cast<std::size_t>(count)}, false)};
+}
+
+std::string_view KeyReader::utf8(std::string_view read, bool last) {
+    if (!charset_) return read;
+    converted_ = charset_->convert(read, noCharacter, last).text;
+    return converted_;
 }
 
 void KeyReader::decodeFrom(const std::string& charset) {

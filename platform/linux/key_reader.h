@@ -1,14 +1,14 @@
 #pragma once
-// Keys from a file descriptor: a terminal in raw mode, a pipe or a file. A
-// lone ESC is Esc when no further byte follows within about 30 ms; part of a
-// UTF-8 character waits for the rest without a limit. At the end of the input
-// every key from then on is Enter, so no input makes the program wait
-// forever; a read that fails throws KeysUnreadable.
+// Keys from a file descriptor: a terminal in raw mode, a pipe or a file, read
+// by the key loop's rules (platform/key_loop.h). A read that fails throws
+// KeysUnreadable.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/key_decoder.h"
+#include "platform/key_loop.h"
 #include "platform/key_source.h"
 #include "platform/linux/charset.h"
 
@@ -19,24 +19,29 @@ public:
     // onSignal runs when a signal interrupts the wait and the run goes on
     // (a resize, a continue after a stop).
     KeyReader(int fd, KeyDecoder::Mode mode, std::function<void()> onSignal = {});
+    // The loop's wait reads into this reader.
+    KeyReader(const KeyReader&) = delete;
+    KeyReader& operator=(const KeyReader&) = delete;
 
-    Key nextKey() override;
+    Key nextKey() override { return loop_.nextKey(); }
 
     // Bytes come in this charset rather than UTF-8.
     void decodeFrom(const std::string& charset);
 
     // Whether the input has ended (every key is Enter from now on).
-    bool ended() const noexcept { return ended_; }
+    bool ended() const noexcept { return loop_.ended(); }
 
 private:
-    // Waits for bytes and decodes them; false when the wait timed out.
-    bool readMore(int timeoutMs);
+    BytesRead waitForBytes(std::optional<std::chrono::milliseconds> limit);
+    // Bytes in UTF-8, as the decoder takes them.
+    std::string_view utf8(std::string_view read, bool last);
 
     int fd_;
-    KeyDecoder decoder_;
     std::function<void()> onSignal_;
     std::unique_ptr<CharsetConverter> charset_;
-    bool ended_ = false;
+    char bytes_[256] = {};
+    std::string converted_;
+    KeyLoop loop_;
 };
 
 }  // namespace flightplan::platform

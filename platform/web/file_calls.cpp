@@ -4,6 +4,7 @@
 
 #include "platform/file_services.h"
 #include "platform/web/page_bridge.h"
+#include "platform/web/tick_wait.h"
 #include "platform/web/page_handles.h"
 
 // A page has no disk: a file is written into memory and, once closed,
@@ -70,7 +71,7 @@ FileFault closeFile(Handle handle) {
 // One page writes each of its files alone.
 FileFault lockFile(Handle) { return FileFault::none; }
 
-void waitTick(Handle) { page::yieldToPage(55); }
+void waitTick(Handle) { waitOneTick(); }
 
 constexpr FileCalls pageCalls{openFile, writeFile, emptyFile, typeOfFile, closeFile, lockFile, waitTick};
 

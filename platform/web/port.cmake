@@ -1,7 +1,7 @@
 # The port's sources: the page's bridge and what runs over it.
 set(port_sources
   page_bridge.cpp terminal.cpp argument_text.cpp file_calls.cpp printer_calls.cpp serial_calls.cpp signals.cpp clock.cpp
-  tone_output.cpp)
+  tone_output.cpp typed_bytes.cpp)
 list(TRANSFORM port_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 target_sources(platform PRIVATE ${port_sources})
 # The page's build: the library lacks std::source_location and std::bit_cast,

@@ -4,6 +4,7 @@
 
 #include "platform/printer_device.h"
 #include "platform/web/page_bridge.h"
+#include "platform/web/tick_wait.h"
 
 // A page's printers are the browser's print dialog: what a printer is sent
 // is collected and, when the printer is closed, put before that dialog.
@@ -35,7 +36,7 @@ bool closePrinter(Handle handle) {
     return true;
 }
 
-void waitTick() { page::yieldToPage(55); }
+void waitTick() { waitOneTick(); }
 
 // A printout is the page's own: nobody else writes it.
 FileFault lockPrinter(Handle) { return FileFault::none; }

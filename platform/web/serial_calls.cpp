@@ -1,7 +1,7 @@
 #include <string>
 
 #include "platform/serial_device.h"
-#include "platform/web/page_bridge.h"
+#include "platform/web/tick_wait.h"
 
 // A page has no serial ports: none is present.
 namespace flightplan::platform {
@@ -19,7 +19,7 @@ void setControlLines(Handle, bool, bool) {}
 SendOutcome send(Handle, unsigned char) { return SendOutcome::failed; }
 bool drain(Handle) { return false; }
 void close(Handle) {}
-void waitTick() { page::yieldToPage(55); }
+void waitTick() { waitOneTick(); }
 FileFault lock(Handle) { return FileFault::none; }
 
 constexpr SerialCalls pageCalls{present, open,  configure, readLines, setControlLines,

@@ -1,33 +1,23 @@
 #include "platform/terminal.h"
 
-#include <chrono>
 #include <string>
 
 #include "platform/cp437.h"
-#include "platform/key_decoder.h"
+#include "platform/key_loop.h"
 #include "platform/presenter.h"
-#include "platform/signals.h"
 #include "platform/terminal_rules.h"
 #include "platform/web/page_bridge.h"
+#include "platform/web/typed_bytes.h"
 
 // The page's terminal widget shows the console and sends the keys; it is 80
 // columns wide, or 40 on a narrow page, and always 25 rows.
 namespace flightplan::platform {
 
-namespace {
-
-// How long the page is left alone while a key is awaited, and how long an
-// escape or an unfinished character waits for the rest of its bytes.
-constexpr int keyPollMs = 10;
-constexpr auto keyCompletion = std::chrono::milliseconds(50);
-
-}  // namespace
-
 struct Terminal::State {
     int columns = page::screenColumns();
     int rows = page::screenRows();
     Presenter presenter{columns, rows};
-    KeyDecoder keys{KeyDecoder::Mode::terminal};
+    KeyLoop keys{KeyDecoder::Mode::terminal, typedBytes()};
     bool finished = false;
 
     void send(const std::string& bytes) { page::writeToScreen(bytes.data(), bytes.size()); }
@@ -47,14 +37,6 @@ struct Terminal::State {
             if (row < frame->cursorRow) text += '\n';
         }
         page::lineEntered(text.data(), text.size());
-    }
-
-    // Takes what was typed; true when something came.
-    bool takeTyped() {
-        char bytes[256];
-        const int count = page::takeTypedBytes(bytes, sizeof bytes);
-        if (count > 0) keys.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
-        return count > 0;
     }
 };
 
@@ -96,20 +78,9 @@ bool showsConsole(Handle) noexcept { return false; }
 
 Key Terminal::nextKey() {
     State& s = *state_;
-    auto lastByte = std::chrono::steady_clock::now();
-    for (;;) {
-        if (s.takeTyped()) lastByte = std::chrono::steady_clock::now();
-        if (auto key = s.keys.take()) {
-            if (key->kind == KeyKind::enter) s.tellLineEntered();
-            return *key;
-        }
-        throwIfInterrupted();
-        if (s.keys.escapeOpen() && std::chrono::steady_clock::now() - lastByte >= keyCompletion) {
-            s.keys.flush();
-            continue;
-        }
-        page::yieldToPage(keyPollMs);
-    }
+    const Key key = s.keys.nextKey();
+    if (key.kind == KeyKind::enter) s.tellLineEntered();
+    return key;
 }
 
 }  // namespace flightplan::platform

@@ -4,16 +4,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/signals.h"
 #include "platform/windows/termination.h"
 
 namespace flightplan::platform {
-
-namespace {
-
-constexpr DWORD escapeWaitMs = 30;
-
-}  // namespace
 
 // What the reader thread hands over. The thread may outlive the reader when
 // the input never ends; the process's exit ends it.
@@ -50,31 +43,18 @@ StreamKeys::StreamKeys(HANDLE input) : shared_(std::make_shared<Shared>(input)) 
 
 StreamKeys::~StreamKeys() = default;
 
-Key StreamKeys::nextKey() {
-    for (;;) {
-        if (auto key = decoder_.take()) return *key;
-        if (ended_) {
-            decoder_.flush();
-            if (auto key = decoder_.take()) return *key;
-            return Key{KeyKind::enter};
-        }
-        if (!readMore(decoder_.escapeOpen() ? escapeWaitMs : INFINITE)) decoder_.flush();
-    }
-}
-
-bool StreamKeys::readMore(DWORD timeoutMs) {
+BytesRead StreamKeys::waitForBytes(std::optional<std::chrono::milliseconds> limit) {
     const HANDLE waits[] = {shared_->arrived, terminationEvent()};
-    const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, timeoutMs);
-    throwIfInterrupted();
-    if (woken == WAIT_TIMEOUT) return false;
-    std::string bytes;
+    const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, limit ? static_cast<DWORD>(limit->count()) : INFINITE);
+    if (woken == WAIT_TIMEOUT) return {BytesRead::Outcome::timedOut, {}};
+    bool ended = false;
+    bytes_.clear();
     {
         std::lock_guard guard(shared_->lock);
-        bytes.swap(shared_->bytes);
-        ended_ = shared_->ended;
+        bytes_.swap(shared_->bytes);
+        ended = shared_->ended;
     }
-    decoder_.feed(bytes);
-    return true;
+    return {ended ? BytesRead::Outcome::ended : BytesRead::Outcome::bytes, bytes_};
 }
 
 }  // namespace flightplan::platform

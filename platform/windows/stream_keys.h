@@ -1,14 +1,17 @@
 #pragma once
-// Keys from a pipe, a file or a console left in its line mode: LF, CR and
-// CR LF each end a line, and at the end of the input (or when it fails)
-// every key from then on is Enter. The bytes are read on a thread of their
-// own, so a wait for them can time out (a lone ESC is Esc when nothing
-// follows within about 30 ms) and wakes when the run is asked to end.
+// Keys from a pipe, a file or a console left in its line mode, read by the
+// key loop's rules (platform/key_loop.h): LF, CR and CR LF each end a line,
+// and a read that fails is the end of the input as well. The bytes are read
+// on a thread of their own, so a wait for them can time out and wakes when
+// the run is asked to end.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <windows.h>
 
 #include "platform/key_decoder.h"
+#include "platform/key_loop.h"
 #include "platform/key_source.h"
 
 namespace flightplan::platform {
@@ -20,16 +23,15 @@ public:
     StreamKeys(const StreamKeys&) = delete;
     StreamKeys& operator=(const StreamKeys&) = delete;
 
-    Key nextKey() override;
+    Key nextKey() override { return loop_.nextKey(); }
 
 private:
     struct Shared;
-    // Waits for bytes and decodes them; false when the wait timed out.
-    bool readMore(DWORD timeoutMs);
+    BytesRead waitForBytes(std::optional<std::chrono::milliseconds> limit);
 
     std::shared_ptr<Shared> shared_;
-    KeyDecoder decoder_{KeyDecoder::Mode::stream};
-    bool ended_ = false;
+    std::string bytes_;  // the last bytes taken from the thread
+    KeyLoop loop_{KeyDecoder::Mode::stream, [this](auto limit) { return waitForBytes(limit); }};
 };
 
 }  // namespace flightplan::platform

@@ -62,6 +62,7 @@ public:
     template <typename OnResize>
     Key nextKey(OnResize onResize) {
         for (;;) {
+            throwIfInterrupted();  // for every key, as the key loop does
             if (auto key = keys_.take()) return *key;
             const HANDLE waits[] = {input_, terminationEvent()};
             WaitForMultipleObjects(2, waits, FALSE, INFINITE);

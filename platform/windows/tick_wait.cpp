@@ -6,9 +6,6 @@
 
 namespace flightplan::platform {
 
-void waitOneTick() noexcept {
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(systemTick).count();
-    WaitForSingleObject(terminationEvent(), static_cast<DWORD>(ms));
-}
+void waitOneTick() noexcept { WaitForSingleObject(terminationEvent(), static_cast<DWORD>(systemTickMs.count())); }
 
 }  // namespace flightplan::platform

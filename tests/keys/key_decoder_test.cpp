@@ -1,9 +1,13 @@
 #include "platform/key_decoder.h"
 
 #include "platform/cp437.h"
+#include "platform/key_loop.h"
+#include "platform/signals.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +165,95 @@ TEST(Cp437, EveryGlyphMapsBackToItsByte) {
             EXPECT_EQ(show(keys), show({ch(static_cast<std::uint8_t>(byte))})) << byte;
         }
     }
+}
+
+
+// The port's wait, scripted: each wait gives the next step and notes the
+// limit it was asked to keep. A wait past the script fails the test.
+struct ScriptedBytes {
+    struct Step {
+        BytesRead::Outcome outcome;
+        std::string bytes;
+    };
+    explicit ScriptedBytes(std::vector<Step> script) : steps(std::move(script)) {}
+
+    std::vector<Step> steps;
+    std::vector<std::optional<std::chrono::milliseconds>> limits;
+    std::size_t next = 0;
+
+    ByteWait wait() {
+        return [this](std::optional<std::chrono::milliseconds> limit) {
+            limits.push_back(limit);
+            if (next == steps.size()) {
+                ADD_FAILURE() << "waited after the script";
+                return BytesRead{BytesRead::Outcome::ended, {}};
+            }
+            const Step& step = steps[next++];
+            return BytesRead{step.outcome, step.bytes};
+        };
+    }
+};
+
+using Outcome = BytesRead::Outcome;
+using std::chrono::milliseconds;
+constexpr std::optional<milliseconds> noLimit;
+
+std::vector<Key> keysOf(KeyLoop& loop, std::size_t count) {
+    std::vector<Key> keys;
+    for (std::size_t i = 0; i < count; ++i) keys.push_back(loop.nextKey());
+    return keys;
+}
+
+// Only an open escape waits against the clock, 30 ms, and a wait that ran
+// out takes it as it stands; a wait woken by something else (a signal, a
+// read that gave nothing) leaves it open.
+TEST(KeyLoop, AnOpenEscapeWaitsThirtyMillisecondsForItsRest) {
+    ScriptedBytes bytes{{{Outcome::bytes, "a\x1b"},
+                         {Outcome::timedOut, ""},
+                         {Outcome::bytes, "\x1b"},
+                         {Outcome::bytes, ""},
+                         {Outcome::bytes, "[D\xc3"},
+                         {Outcome::bytes, "\xa9"}}};
+    KeyLoop loop(KeyDecoder::Mode::terminal, bytes.wait());
+    EXPECT_EQ(show(keysOf(loop, 4)), show({ch('a'), escape, left, ch(0x82)}));
+    const std::vector<std::optional<milliseconds>> limits{noLimit,          milliseconds{30}, noLimit,
+                                                          milliseconds{30}, milliseconds{30}, noLimit};
+    EXPECT_EQ(bytes.limits, limits);
+}
+
+// At the end what is open comes out as it stands, the bytes that came with
+// the end first, and then every key is Enter without another wait.
+TEST(KeyLoop, TheEndFlushesWhatIsOpenThenEveryKeyIsEnter) {
+    const struct {
+        const char* name;
+        std::vector<ScriptedBytes::Step> steps;
+        std::vector<Key> keys;
+    } cases[] = {
+        {"an escape cut by the end", {{Outcome::bytes, "7\x1b["}, {Outcome::ended, ""}}, {ch('7'), none, enter, enter}},
+        {"a lone Esc at the end", {{Outcome::ended, "\x1b"}}, {escape, enter, enter}},
+        {"bytes with the end", {{Outcome::ended, "ab"}}, {ch('a'), ch('b'), enter, enter}},
+        {"the end with nothing", {{Outcome::ended, ""}}, {enter, enter, enter}},
+    };
+    for (const auto& c : cases) {
+        ScriptedBytes bytes{c.steps};
+        KeyLoop loop(KeyDecoder::Mode::stream, bytes.wait());
+        EXPECT_EQ(show(keysOf(loop, c.keys.size())), show(c.keys)) << c.name;
+        EXPECT_TRUE(loop.ended()) << c.name;
+        EXPECT_EQ(bytes.next, c.steps.size()) << c.name;
+    }
+}
+
+// Input that never pauses never meets a failed wait: the request to end the
+// run is looked at for every key, decoded ones waiting or not.
+TEST(KeyLoop, ASignalEndsTheRunWhileKeysStillWait) {
+    installSignalHandlers();
+    ScriptedBytes bytes{{{Outcome::bytes, "xyz"}}};
+    KeyLoop loop(KeyDecoder::Mode::stream, bytes.wait());
+    EXPECT_EQ(loop.nextKey(), ch('x'));
+    std::raise(SIGTERM);
+    EXPECT_THROW(loop.nextKey(), Interrupted);
+    clearTermination();
+    EXPECT_EQ(loop.nextKey(), ch('y'));
 }
 
 }  // namespace

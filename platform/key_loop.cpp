@@ -1,0 +1,23 @@
+#include "platform/key_loop.h"
+
+#include "platform/signals.h"
+
+namespace flightplan::platform {
+
+Key KeyLoop::nextKey() {
+    for (;;) {
+        throwIfInterrupted();
+        if (auto key = decoder_.take()) return *key;
+        if (ended_) {
+            decoder_.flush();
+            if (auto key = decoder_.take()) return *key;
+            return Key{KeyKind::enter};
+        }
+        const BytesRead read = wait_(decoder_.escapeOpen() ? std::optional(escapeWait) : std::nullopt);
+        decoder_.feed(read.bytes);
+        if (read.outcome == BytesRead::Outcome::timedOut) decoder_.flush();
+        ended_ = read.outcome == BytesRead::Outcome::ended;
+    }
+}
+
+}  // namespace flightplan::platform

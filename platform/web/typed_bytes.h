@@ -1,0 +1,9 @@
+#pragma once
+// The key loop's wait for what the page's terminal widget sends.
+#include "platform/key_loop.h"
+
+namespace flightplan::platform {
+
+ByteWait typedBytes();
+
+}  // namespace flightplan::platform
