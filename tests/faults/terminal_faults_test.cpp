@@ -51,14 +51,14 @@ TEST_P(TerminalFaultTest, RunStillEndsAndLeavesTheTerminalAsFound) {
     EXPECT_TRUE(run.modesKept()) << "terminal settings changed by the run";
 }
 
-const TerminalFault terminalFaults[] = {
+const TerminalFault terminalCallFaults[] = {
     {"tcgetattr", "EIO", 0},
     {"tcsetattr", "EIO", 0},
     {"write", "EIO", 1, ""},
     {"ioctl", "EIO", 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Calls, TerminalFaultTest, ::testing::ValuesIn(terminalFaults),
+INSTANTIATE_TEST_SUITE_P(Calls, TerminalFaultTest, ::testing::ValuesIn(terminalCallFaults),
                          [](const auto& instance) { return nameOf(instance.param); });
 
 // The rows a terminal shows after taking these bytes, trailing blanks removed.
