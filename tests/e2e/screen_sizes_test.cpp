@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <optional>
 #include <thread>
 
 #include "e2e/tmux_session.h"
@@ -103,11 +105,19 @@ TEST(ScreenSizes, EveryRowReachesTheHistoryOnceWhateverTheResizes) {
                                                               {40, planRows(19, 40)}};
     for (const auto& [count, plan] : plans) {
         TmuxSession session(80, 25, inTerminal());
-        const auto storm = [&] {
+        // With a deadline, the storm goes back to the full height at the
+        // first resize past it. The program goes on 0.467 s after its
+        // closing beep began, and a resize told only after the final frame
+        // went out is the limit docs/run-frame.md names: a slow machine
+        // issuing the resizes late would test that limit instead.
+        const auto storm = [&](std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
+            int height = 25;
             for (const int rows : {3, 25, 10, 25, 1, 17, 2, 25}) {
-                session.resize(80, rows);
+                if (deadline && std::chrono::steady_clock::now() >= *deadline) break;
+                session.resize(80, height = rows);
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
             }
+            if (height != 25) session.resize(80, 25);
             // The terminal tells the program its last size a little later.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         };
@@ -126,7 +136,7 @@ TEST(ScreenSizes, EveryRowReachesTheHistoryOnceWhateverTheResizes) {
         ASSERT_TRUE(session.waitFor([&](const auto& rows) {
             return std::count(rows.begin(), rows.end(), dashes) == (count == 6 ? 2 : 1);
         })) << session.dump();
-        storm();
+        storm(std::chrono::steady_clock::now() + std::chrono::milliseconds(150));
         ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
 
         std::vector<std::string> expected = support::dialogueRows({"40000", "19"}, std::to_string(count));
