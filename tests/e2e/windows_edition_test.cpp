@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -76,25 +77,46 @@ void expectSameRuns(const std::string& program, const std::string& answers, cons
     EXPECT_EQ(onWindows.file, onLinux.file) << what;
 }
 
-TEST(WindowsEdition, ThroughPipesAsOnLinux) {
+// One run of each edition, its answers piped in: each a test of its own, so
+// that the runs under wine go side by side.
+struct PipedRun {
+    const char* name;
+    const char* program;
+    const char* answers;
+    const char* argument = nullptr;  // one command-line argument, if any
+};
+
+constexpr PipedRun pipedRuns[] = {
+    {"Screen1234Count5", "flightplan-screen", "1234\n5\n"},
+    {"ScreenLowestCode", "flightplan-screen", "-32768\n68\n"},
+    {"ScreenOutOfRangeAskedAgain", "flightplan-screen", "40000\n-1\n3\n"},
+    {"ScreenCrLfLinesAndLetters", "flightplan-screen", "12abc, 9\r\n2.5e0\r\n"},
+    {"ScreenNoInputEveryAnswerEnter", "flightplan-screen", ""},
+    {"FilePlanTxt", "flightplan-file", "plan.txt\n1234\n12\n"},
+    {"FileQuotedName", "flightplan-file", "\"plan.txt\"\n7\n0\n"},
+    {"FileConsole", "flightplan-file", "CONS:\n99\n4\n"},
+    {"FileMissingFolder76", "flightplan-file", "nodir/plan.txt\n"},
+    {"FileAFolder75", "flightplan-file", ".\n"},
+    {"FileEmptyName", "flightplan-file", "\n"},
+    {"FileHelp", "flightplan-file", "", "--help"},
+    {"FileVersion", "flightplan-file", "", "--version"},
+    {"FileBadOption", "flightplan-file", "", "--bad"},
+};
+
+// Its name, which ctest's test name shows in place of the case's number.
+void PrintTo(const PipedRun& piped, std::ostream* out) { *out << piped.name; }
+
+class ThroughPipesAsOnLinux : public ::testing::TestWithParam<PipedRun> {};
+
+TEST_P(ThroughPipesAsOnLinux, Runs) {
     REQUIRE_WINDOWS_EDITION();
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"flightplan-screen", "1234\n5\n"},
-        {"flightplan-screen", "-32768\n68\n"},
-        {"flightplan-screen", "40000\n-1\n3\n"},         // out of range: asked again
-        {"flightplan-screen", "12abc, 9\r\n2.5e0\r\n"},  // CR LF lines, a field with letters
-        {"flightplan-screen", ""},                       // no input: every answer is Enter
-        {"flightplan-file", "plan.txt\n1234\n12\n"},
-        {"flightplan-file", "\"plan.txt\"\n7\n0\n"},
-        {"flightplan-file", "CONS:\n99\n4\n"},
-        {"flightplan-file", "nodir/plan.txt\n"},  // a missing folder: 76
-        {"flightplan-file", ".\n"},               // a folder: 75
-        {"flightplan-file", "\n"},
-    };
-    for (const auto& [program, answers] : cases) expectSameRuns(program, answers);
-    for (const char* argument : {"--help", "--version", "--bad"})
-        expectSameRuns("flightplan-file", "", {}, {}, {argument});
+    const PipedRun& piped = GetParam();
+    std::vector<std::string> arguments;
+    if (piped.argument != nullptr) arguments.emplace_back(piped.argument);
+    expectSameRuns(piped.program, piped.answers, {}, {}, arguments);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowsEdition, ThroughPipesAsOnLinux, ::testing::ValuesIn(pipedRuns));
 
 // Printers and serial ports bound to files and commands: what wine can show
 // of them.
