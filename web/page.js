@@ -108,10 +108,14 @@ class Page {
     // A run started again makes the callbacks of the one before it stale.
     const run = (this.runs = (this.runs ?? 0) + 1);
     let settled = false;
+    // The terminal widget takes what was written in turns of its own: the
+    // run is over once the last of it is on the screen.
     const finish = (status) => {
       if (settled || run !== this.runs) return;
       settled = true;
-      this.exited(status);
+      this.terminal.write('', () => {
+        if (run === this.runs) this.exited(status);
+      });
     };
     this.createProgram({
       page: this.bridge(),
