@@ -156,9 +156,10 @@ TEST(ScreenSizes, EveryRowReachesTheHistoryOnceWhateverTheResizes) {
 // A storm of resizes while a long plan scrolls by: the terminal takes much of
 // the output at other heights than it was made for (it reports each size
 // after it has taken it), and still gets every row into its history once,
-// in order. Both programs, the file program writing to the screen.
+// in order. Both programs, the file program writing to the screen; the plan
+// is long enough for the storm to end before it does.
 TEST(ScreenSizes, EveryPlanRowReachesTheHistoryOnceThroughAResizeStorm) {
-    constexpr int count = 15000;
+    constexpr int count = 150000;
     auto screenPlan = planRows(7, count);
     std::vector<std::string> filePlan;
     std::string row;
@@ -173,12 +174,13 @@ TEST(ScreenSizes, EveryPlanRowReachesTheHistoryOnceThroughAResizeStorm) {
     }
     filePlan.push_back("Flight Plan created Commander.  Saved under: SCRN:");
     const std::pair<std::string, std::vector<std::string>> runs[] = {
-        {support::shellQuote(program) + " --code 7 --count 15000", screenPlan},
-        {support::shellQuote(support::builtProgram("flightplan-file")) + " --file SCRN: --code 7 --count 15000",
+        {support::shellQuote(program) + " --code 7 --count " + std::to_string(count), screenPlan},
+        {support::shellQuote(support::builtProgram("flightplan-file")) + " --file SCRN: --code 7 --count " +
+             std::to_string(count),
          filePlan},
     };
     for (const auto& [command, plan] : runs) {
-        TmuxSession session(80, 25, command + "; printf MARK; exec sleep 600", 20000);
+        TmuxSession session(80, 25, command + "; printf MARK; exec sleep 600", count + 5000);
         // Once the plan scrolls (its heading gone from the screen).
         ASSERT_TRUE(session.waitFor([&](const auto& rows) {
             return !rows[0].empty() && std::find(rows.begin(), rows.end(), plan.front()) == rows.end() &&
@@ -186,7 +188,17 @@ TEST(ScreenSizes, EveryPlanRowReachesTheHistoryOnceThroughAResizeStorm) {
         })) << command
             << "\n"
             << session.dump();
-        for (int cycle = 0; cycle < 10; ++cycle) {
+        // Ten cycles, none started once the plan's code line is on the
+        // screen: the run's last lines follow 0.467 s after the closing beep
+        // began, and a resize told only after they went out is the limit
+        // docs/run-frame.md names, not what this test is about.
+        const auto planEnded = [&] {
+            const auto rows = session.screen();
+            return std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
+                return row.starts_with("The Generation Code for this Plan is:");
+            });
+        };
+        for (int cycle = 0; cycle < 10 && !planEnded(); ++cycle) {
             session.resize(80, 10);
             session.resize(80, 25);
         }
