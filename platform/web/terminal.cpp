@@ -1,5 +1,6 @@
 #include "platform/terminal.h"
 
+#include <chrono>
 #include <string>
 
 #include "platform/cp437.h"
@@ -13,12 +14,20 @@
 // columns wide, or 40 on a narrow page, and always 25 rows.
 namespace flightplan::platform {
 
+namespace {
+
+// A display's frame at 60 per second.
+constexpr auto pageFrame = std::chrono::milliseconds(16);
+
+}  // namespace
+
 struct Terminal::State {
     int columns = page::screenColumns();
     int rows = page::screenRows();
     Presenter presenter{columns, rows};
     KeyLoop keys{KeyDecoder::Mode::terminal, typedBytes()};
     bool finished = false;
+    std::chrono::steady_clock::time_point lastTurn = std::chrono::steady_clock::now();
 
     void send(const std::string& bytes) { page::writeToScreen(bytes.data(), bytes.size()); }
 
@@ -55,8 +64,13 @@ void Terminal::show(const ScreenFrame& frame) {
     State& s = *state_;
     if (s.finished) return;
     s.send(s.presenter.update(frame));
-    // A long plan must not hold the page: it paints between frames.
+    // A long plan must not hold the page: it gets its turn once a display
+    // frame's time has passed. A turn at every frame would cost more than the
+    // frame: the browser makes each of a series of turns last 4 ms at least.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - s.lastTurn < pageFrame) return;
     page::yieldToPage(0);
+    s.lastTurn = std::chrono::steady_clock::now();
 }
 
 void Terminal::finish(const ScreenFrame& frame) {
