@@ -194,8 +194,8 @@ TEST(ScreenSizes, EveryPlanRowReachesTheHistoryOnceThroughAResizeStorm) {
         // docs/run-frame.md names, not what this test is about.
         const auto planEnded = [&] {
             const auto rows = session.screen();
-            return std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
-                return row.starts_with("The Generation Code for this Plan is:");
+            return std::any_of(rows.begin(), rows.end(), [](const std::string& shown) {
+                return shown.starts_with("The Generation Code for this Plan is:");
             });
         };
         for (int cycle = 0; cycle < 10 && !planEnded(); ++cycle) {
