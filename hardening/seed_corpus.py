@@ -59,7 +59,8 @@ def screen_seeds():
 # Presenter: byte 0 settings (odd: 40 columns), terminal columns 40 + b % 100,
 # rows 24 + b % 20; then 0/1 write, 2 put, 3/4 endLine, 5 cursorBack,
 # 6 clear (when the next byte is a multiple of 4), 7 resize (10 + b % 130 by
-# 5 + b % 45), 8/9 frame (next byte odd: cursor shown).
+# 1 + b % 49; then a byte with bit 2: the rows kept, and one odd: painted at
+# once), 8/9 frame (next byte odd: cursor shown).
 def presenter_seeds():
     def frame(cursor=0):
         return [8, cursor]
@@ -75,6 +76,22 @@ def presenter_seeds():
     yield "short_terminal", [0, 45, 0] + [7, 70, 15] + plan + frame()
     yield "clear_and_glyphs", [0, 40, 1] + text(0, "".join(chr(b) for b in range(256))[:85]) + frame(1) + [6, 0] + frame()
     yield "many_scrolls_one_frame", [0, 40, 1] + [3] * 60 + text(0, "x") + frame(1)
+    # Rows fed at 59 columns, then brought back from the scrollback at 125:
+    # their right-hand columns were never shown.
+    yield "widened_while_fed", [0, 40, 1] + [3] * 20 + text(1, " " * 70 + "xy") + [3] * 6 + \
+        [7, 49, 50, 2, 0] + frame() + [7, 115, 17, 2, 0] + frame()
+    # Rows fed on a terminal made short, then one taller by more rows than
+    # its scrollback holds: the rows it brought back stand above their place.
+    yield "taller_than_its_scrollback", [0, 40, 1] + [3] * 10 + text(1, "xy") + [3] * 13 + frame() + \
+        [7, 87, 7, 0, 1] + [3] * 4 + frame() + [7, 112, 18, 2, 0] + frame()
+    # Rows shown from column 34 on a 47-column terminal go into its scrollback
+    # as it gets one row high; fed at 108, brought back at 135 columns.
+    yield "cut_rows_pushed_by_a_shrink", [0, 40, 1] + [3] * 16 + text(1, "ab") + [3] * 5 + text(1, " " * 79) + \
+        frame(1) + [7, 37, 20, 2, 1] + [7, 98, 0, 2, 0] + [3] * 3 + frame() + [7, 125, 10, 2, 0] + frame()
+    # A 42-row terminal made one row high takes the plan's last row into its
+    # scrollback, and shows it again; made taller, it brings back both.
+    yield "shown_again_after_a_shrink", [0, 40, 18] + [3] * 24 + text(1, "kkkk") + frame() + \
+        [7, 107, 0, 2, 1] + [3] + frame() + [7, 107, 9, 2, 0] + frame()
 
 
 def key_seeds():

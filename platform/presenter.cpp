@@ -76,6 +76,7 @@ void Presenter::clearTerminal(std::string& out) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     shown_.assign(static_cast<std::size_t>(trackedRows() * columns_), Cell{});
     scrolledBack_ = 0;  // what the clear took away is not brought back by a resize
+    scrollbackLeadsIn_ = true;
     bottom_ = false;
     cursorRow_ = 1;
     cursorColumn_ = 1;
@@ -140,7 +141,13 @@ bool Presenter::scrollKeepsPicture(const ScreenFrame& frame) const noexcept {
 void Presenter::moveView(std::string& out, const ScreenFrame& frame, int top, bool wasBottom) {
     int at = viewTop_ - frame.scrolls;  // the text row on the terminal's first row
     viewTop_ = top;
-    if (at >= top) return;  // drawn anew where it stands
+    if (at > top) {
+        // Drawn anew where it stands: rows brought back stand off their place,
+        // and those in the scrollback are shown again below them.
+        forgetKeptRows();
+        if (scrolledBack_ > 0) scrollbackLeadsIn_ = false;
+    }
+    if (at >= top) return;
     if (bottom_) {
         feedAtBottom(out, frame, at);
         return;
@@ -178,6 +185,17 @@ void Presenter::feedAtBottom(std::string& out, const ScreenFrame& frame, int at)
     }
 }
 
+// Rows leave the terminal's top, by a scroll or as it gets shorter.
+void Presenter::tookIntoScrollback(int rows) noexcept {
+    scrolledBack_ += rows;
+    if (visibleColumns() < columns_) scrollbackLeadsIn_ = false;
+}
+
+void Presenter::forgetKeptRows() noexcept {
+    for (int row = 1; row <= trackedRows(); ++row)
+        if (shown(row, 1) == keptCell) std::fill_n(&shown(row, 1), columns_, unknownCell);
+}
+
 void Presenter::scrollTerminal(std::string& out, int rows) {
     // The terminal's last row, whatever its height: a terminal tells a new
     // size some time after it took it, and a line feed above its last row
@@ -188,7 +206,7 @@ void Presenter::scrollTerminal(std::string& out, int rows) {
     cursorRow_ = terminalRows_;
     cursorColumn_ = 1;
     out.append(static_cast<std::size_t>(rows), '\n');
-    scrolledBack_ += rows;
+    tookIntoScrollback(rows);
     const auto width = static_cast<std::ptrdiff_t>(columns_);
     const auto used = static_cast<std::ptrdiff_t>(shown_.size());
     const auto moved = static_cast<std::ptrdiff_t>(rows) * width;
@@ -373,6 +391,12 @@ void Presenter::terminalResized(int terminalColumns, int terminalRows) {
         shift = std::max(0, (oldRows - rows) - (oldRows - cursorRow_));
     else
         shift = -std::min(scrolledBack_, rows - oldRows);
+    if (shift > 0) tookIntoScrollback(shift);
+    // A row brought back holds what it was given only if the scrollback
+    // leads into the view and the terminal still shows every column; a row
+    // cut at a narrower width, shown again since, or now shown from another
+    // column, is drawn again.
+    const bool keepsBroughtBack = bottom_ && scrollbackLeadsIn_ && columns >= columns_;
     const std::vector<Cell> old = std::exchange(shown_, {});
     const int oldTracked = static_cast<int>(old.size()) / columns_;
     terminalColumns_ = columns;
@@ -382,7 +406,7 @@ void Presenter::terminalResized(int terminalColumns, int terminalRows) {
         const int from = row + shift;
         Cell* to = shown_.data() + static_cast<std::size_t>((row - 1) * columns_);
         if (from < 1 || from > oldRows)
-            std::fill(to, to + columns_, bottom_ && from < 1 ? keptCell : unknownCell);
+            std::fill(to, to + columns_, keepsBroughtBack && from < 1 ? keptCell : unknownCell);
         else if (from <= oldTracked)
             std::copy_n(old.data() + static_cast<std::size_t>((from - 1) * columns_), columns_, to);
     }
@@ -392,7 +416,7 @@ void Presenter::terminalResized(int terminalColumns, int terminalRows) {
     // last row, which comes out the same at any size.
     if (!bottom_) std::fill(shown_.begin(), shown_.end(), unknownCell);
     viewTop_ += shift;
-    scrolledBack_ += shift;
+    if (shift < 0) scrolledBack_ += shift;
     cursorRow_ = std::clamp(cursorRow_ - shift, 1, rows);
 }
 
