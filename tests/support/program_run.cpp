@@ -112,6 +112,14 @@ void closeOnce(int& handle) {
 
 std::string buildFolder() { return FLIGHTPLAN_BINARY_DIR; }
 
+bool programsSanitized() {
+#if defined(FLIGHTPLAN_PROGRAMS_SANITIZED)
+    return true;
+#else
+    return false;
+#endif
+}
+
 std::string programFolder() {
     const char* folder = std::getenv("FLIGHTPLAN_BIN_DIR");
     return folder != nullptr ? folder : buildFolder() + "/programs";
