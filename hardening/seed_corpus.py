@@ -92,6 +92,17 @@ def presenter_seeds():
     # scrollback, and shows it again; made taller, it brings back both.
     yield "shown_again_after_a_shrink", [0, 40, 18] + [3] * 24 + text(1, "kkkk") + frame() + \
         [7, 107, 0, 2, 1] + [3] + frame() + [7, 107, 9, 2, 0] + frame()
+    # Rows that change after they were last drawn, then come back from the
+    # scrollback of a 90-column terminal made one row high: the 'x' at the
+    # end of row 19 (or 23) is drawn once they are back. Written while the
+    # row is in the scrollback; written before the row leaves as the terminal
+    # gets shorter; written after the row came back.
+    yield "changed_in_the_scrollback", [0, 40, 1] + [3] * 19 + frame(1) + [7, 80, 0, 2, 0] + [5] + text(2, "x") + \
+        [3] * 5 + frame() + [7, 80, 17, 2, 0] + frame()
+    yield "changed_as_it_left", [0, 40, 1] + [3] * 24 + frame() + [5] + text(2, "x") + \
+        [7, 80, 0, 2, 0] + [7, 80, 10, 2, 0] + frame()
+    yield "changed_after_it_came_back", [0, 40, 1] + [3] * 24 + frame() + [7, 80, 0, 2, 0] + [3] * 2 + frame() + \
+        [7, 80, 10, 2, 0] + frame() + [5] + text(2, "x") + frame()
 
 
 def key_seeds():

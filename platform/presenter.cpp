@@ -23,13 +23,13 @@ constexpr int shortGap = 6;
 // so the shell finds them so after the run as well.
 constexpr char takeModes[] = "\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b(B\x0f";
 constexpr char hideCursor[] = "\x1b[?25l";
-// What a row the terminal brought back from its scrollback holds: not known.
-// The console never holds this cell (black on black).
+// What a row whose cells are not known holds (the console never holds this
+// cell: black on black).
 constexpr Cell unknownCell{0x00, 0x00};
-// What a row the terminal brought back from its scrollback holds while the
-// rows are fed from its last row: what it was given, so it is not drawn
-// again (the console never holds this cell either).
-constexpr Cell keptCell{0x00, 0x01};
+// Rows of the scrollback whose cells are kept: as many as a taller terminal
+// can bring back onto the console's rows (those further up only held rows
+// that left the window).
+constexpr int keptScrollback = consoleRows;
 constexpr char showCursorNow[] = "\x1b[?25h";
 
 void appendNumber(std::string& out, int value) { out += std::to_string(value); }
@@ -76,7 +76,7 @@ void Presenter::clearTerminal(std::string& out) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     shown_.assign(static_cast<std::size_t>(trackedRows() * columns_), Cell{});
     scrolledBack_ = 0;  // what the clear took away is not brought back by a resize
-    scrollbackLeadsIn_ = true;
+    scrollback_.clear();
     bottom_ = false;
     cursorRow_ = 1;
     cursorColumn_ = 1;
@@ -141,13 +141,7 @@ bool Presenter::scrollKeepsPicture(const ScreenFrame& frame) const noexcept {
 void Presenter::moveView(std::string& out, const ScreenFrame& frame, int top, bool wasBottom) {
     int at = viewTop_ - frame.scrolls;  // the text row on the terminal's first row
     viewTop_ = top;
-    if (at > top) {
-        // Drawn anew where it stands: rows brought back stand off their place,
-        // and those in the scrollback are shown again below them.
-        forgetKeptRows();
-        if (scrolledBack_ > 0) scrollbackLeadsIn_ = false;
-    }
-    if (at >= top) return;
+    if (at >= top) return;  // drawn anew where it stands
     if (bottom_) {
         feedAtBottom(out, frame, at);
         return;
@@ -173,11 +167,9 @@ void Presenter::moveView(std::string& out, const ScreenFrame& frame, int top, bo
 void Presenter::feedAtBottom(std::string& out, const ScreenFrame& frame, int at) {
     const int last = terminalRows_;
     // Rows above the last one that changed since they were shown (only then
-    // is a row above it written), before they move. Rows the terminal brought
-    // back from its scrollback hold what they were given.
+    // is a row above it written), before they move.
     for (int row = 1; row < last; ++row)
-        if (const Cell* wanted = textRow(frame, at + row - 1); wanted && shown(row, 1) != keptCell)
-            drawRow(out, row, wanted + (viewLeft_ - 1));
+        if (const Cell* wanted = textRow(frame, at + row - 1)) drawRow(out, row, wanted + (viewLeft_ - 1));
     for (;; ++at) {
         if (const Cell* wanted = textRow(frame, at + last - 1)) drawRow(out, last, wanted + (viewLeft_ - 1));
         if (at == viewTop_) return;
@@ -185,15 +177,32 @@ void Presenter::feedAtBottom(std::string& out, const ScreenFrame& frame, int at)
     }
 }
 
-// Rows leave the terminal's top, by a scroll or as it gets shorter.
-void Presenter::tookIntoScrollback(int rows) noexcept {
+// The terminal's first rows leave its top, by a scroll or as it gets
+// shorter: the scrollback keeps them as they are shown.
+void Presenter::tookIntoScrollback(int rows) {
     scrolledBack_ += rows;
-    if (visibleColumns() < columns_) scrollbackLeadsIn_ = false;
+    scrollback_.insert(scrollback_.end(), shown_.begin(),
+                       shown_.begin() + static_cast<std::ptrdiff_t>(rows * columns_));
+    // Only the newest are kept, the oldest dropped now and then.
+    const auto kept = static_cast<std::size_t>(keptScrollback * columns_);
+    if (scrollback_.size() > 2 * kept)
+        scrollback_.erase(scrollback_.begin(), scrollback_.end() - static_cast<std::ptrdiff_t>(kept));
 }
 
-void Presenter::forgetKeptRows() noexcept {
-    for (int row = 1; row <= trackedRows(); ++row)
-        if (shown(row, 1) == keptCell) std::fill_n(&shown(row, 1), columns_, unknownCell);
+// A row the terminal brings back from its scrollback, newest first (0), at
+// a width of `columns`: as it went there, cut at that width; not known when
+// it is no longer kept.
+void Presenter::broughtBack(int newest, int columns, Cell* to) {
+    const auto width = static_cast<std::size_t>(columns_);
+    const std::size_t keptRows = scrollback_.size() / width;
+    if (static_cast<std::size_t>(newest) >= keptRows) {
+        std::fill_n(to, columns_, unknownCell);
+        return;
+    }
+    const Cell* from = scrollback_.data() + (keptRows - 1 - static_cast<std::size_t>(newest)) * width;
+    const int cut = std::min(columns, columns_);
+    std::copy_n(from, cut, to);
+    std::fill(to + cut, to + columns_, Cell{});
 }
 
 void Presenter::scrollTerminal(std::string& out, int rows) {
@@ -276,8 +285,7 @@ void Presenter::drawRow(std::string& out, int terminalRow, const Cell* wanted) {
 
 void Presenter::drawView(std::string& out, const ScreenFrame& frame) {
     for (int row = 1; row <= viewRows(); ++row)
-        if (const Cell* wanted = textRow(frame, viewTop_ + row - 1); wanted && !(bottom_ && shown(row, 1) == keptCell))
-            drawRow(out, row, wanted + (viewLeft_ - 1));
+        if (const Cell* wanted = textRow(frame, viewTop_ + row - 1)) drawRow(out, row, wanted + (viewLeft_ - 1));
 }
 
 // While the console writes on its window's last row with its cursor hidden
@@ -392,11 +400,6 @@ void Presenter::terminalResized(int terminalColumns, int terminalRows) {
     else
         shift = -std::min(scrolledBack_, rows - oldRows);
     if (shift > 0) tookIntoScrollback(shift);
-    // A row brought back holds what it was given only if the scrollback
-    // leads into the view and the terminal still shows every column; a row
-    // cut at a narrower width, shown again since, or now shown from another
-    // column, is drawn again.
-    const bool keepsBroughtBack = bottom_ && scrollbackLeadsIn_ && columns >= columns_;
     const std::vector<Cell> old = std::exchange(shown_, {});
     const int oldTracked = static_cast<int>(old.size()) / columns_;
     terminalColumns_ = columns;
@@ -405,8 +408,10 @@ void Presenter::terminalResized(int terminalColumns, int terminalRows) {
     for (int row = 1; row <= trackedRows(); ++row) {
         const int from = row + shift;
         Cell* to = shown_.data() + static_cast<std::size_t>((row - 1) * columns_);
-        if (from < 1 || from > oldRows)
-            std::fill(to, to + columns_, keepsBroughtBack && from < 1 ? keptCell : unknownCell);
+        if (from < 1)
+            broughtBack(-from, columns, to);
+        else if (from > oldRows)
+            std::fill(to, to + columns_, unknownCell);
         else if (from <= oldTracked)
             std::copy_n(old.data() + static_cast<std::size_t>((from - 1) * columns_), columns_, to);
     }
@@ -416,7 +421,11 @@ void Presenter::terminalResized(int terminalColumns, int terminalRows) {
     // last row, which comes out the same at any size.
     if (!bottom_) std::fill(shown_.begin(), shown_.end(), unknownCell);
     viewTop_ += shift;
-    if (shift < 0) scrolledBack_ += shift;
+    if (shift < 0) {
+        scrolledBack_ += shift;
+        const auto pulled = static_cast<std::size_t>(-shift * columns_);
+        scrollback_.resize(scrollback_.size() - std::min(pulled, scrollback_.size()));
+    }
     cursorRow_ = std::clamp(cursorRow_ - shift, 1, rows);
 }
 

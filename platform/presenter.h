@@ -80,8 +80,8 @@ private:
     void moveView(std::string& out, const ScreenFrame& frame, int top, bool wasBottom);
     void feedAtBottom(std::string& out, const ScreenFrame& frame, int at);
     void scrollTerminal(std::string& out, int rows);
-    void tookIntoScrollback(int rows) noexcept;
-    void forgetKeptRows() noexcept;
+    void tookIntoScrollback(int rows);
+    void broughtBack(int newest, int columns, Cell* to);
     void drawView(std::string& out, const ScreenFrame& frame);
     void drawRow(std::string& out, int terminalRow, const Cell* wanted);
     void redrawRow(std::string& out, int terminalRow, const Cell* wanted);
@@ -113,10 +113,9 @@ private:
     // Rows the terminal took into its scrollback since it was last cleared,
     // which it brings back when it gets taller.
     int scrolledBack_ = 0;
-    // Whether those rows, brought back, lead into the view as they stand:
-    // each went there whole (the terminal showed all the console's columns),
-    // and the view has not gone back up over them since.
-    bool scrollbackLeadsIn_ = true;
+    // What the newest of them hold, oldest first, rows of columns_ cells, so
+    // that rows brought back are drawn again only where they differ.
+    std::vector<Cell> scrollback_;
     // The terminal's cursor, where known (0: unknown), and whether it shows.
     int cursorRow_ = 0;
     int cursorColumn_ = 0;
