@@ -191,9 +191,8 @@ TEST_F(FileProgram, DevicesFailWithTheDeviceCodes) {
 }
 
 TEST_F(FileProgram, TooManyOpenFilesIs67) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own at the end of the run";
-#endif
+    if (support::programsSanitized())
+        GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own at the end of the run";
     Invocation request;
     request.input = "PLAN.TXT\n100\n3\n";
     request.openFileLimitWhenAsked = 3;  // standard input, output and error only

@@ -84,9 +84,9 @@ TEST(FrameSignals, ALineThatNeverEndsStillEndsAtASignal) {
         SCOPED_TRACE(c.run);
         EXPECT_EQ(status, 128 + c.signal) << contentsOf(folder.path() / "out");
         EXPECT_GT(first, 0);
-#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer holds freed memory back for a while
-        EXPECT_LT(second - first, 1024) << "KiB grown in 0.5 s";
-#endif
+        if (!support::programsSanitized()) {  // the sanitizer holds freed memory back for a while
+            EXPECT_LT(second - first, 1024) << "KiB grown in 0.5 s";
+        }
     }
 }
 

@@ -27,7 +27,7 @@ inline constexpr const char* savedLine = "Flight Plan created Commander.  Saved 
 
 inline std::string program() { return builtProgram("flightplan-file"); }
 
-inline std::string shim() { return FLIGHTPLAN_BINARY_DIR "/hardening/libflightplan_fault_shim.so"; }
+inline std::string shim() { return support::buildFolder() + "/hardening/libflightplan_fault_shim.so"; }
 
 // The environment for a run with the shim preloaded; programs built with
 // AddressSanitizer accept a library in front of theirs.

@@ -46,7 +46,7 @@ protected:
 
     void buildFromThisBuild() {
         const auto built =
-            shell("cpack --config " + shellQuoted(FLIGHTPLAN_BINARY_DIR "/CPackConfig.cmake") + " -G DEB -B " +
+            shell("cpack --config " + shellQuoted(support::buildFolder() + "/CPackConfig.cmake") + " -G DEB -B " +
                   shellQuoted(work.file("out")) + " && ls " + shellQuoted(work.file("out")) + "/*.deb");
         ASSERT_EQ(built.status, 0) << built.out << built.err;
         deb = built.out.substr(built.out.rfind('\n', built.out.size() - 2) + 1);

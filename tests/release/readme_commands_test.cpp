@@ -208,14 +208,14 @@ TEST(ReadmeCommands, PrintThroughTheSpooler) {
 TEST(ReadmeCommands, PlayStartsTheScreenProgram) {
     const auto run =
         runShell(source.string() + "/" + shownCommand("scripts/play"), support::answers(support::code1234count5),
-                 source.string(), {{"FLIGHTPLAN_BUILD_DIR", FLIGHTPLAN_BINARY_DIR}});
+                 source.string(), {{"FLIGHTPLAN_BUILD_DIR", support::buildFolder()}});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, support::planScreenText(support::code1234count5));
 }
 
 TEST(ReadmeCommands, ScreenshotMakesItsPicture) {
     shownCommand("scripts/screenshot [code] [count]");
-    expectPicture("scripts/screenshot", "docs/screen.png", {{"FLIGHTPLAN_BUILD_DIR", FLIGHTPLAN_BINARY_DIR}});
+    expectPicture("scripts/screenshot", "docs/screen.png", {{"FLIGHTPLAN_BUILD_DIR", support::buildFolder()}});
 }
 
 // scripts/test runs scripts/package once, before the suite, and names the

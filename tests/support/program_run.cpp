@@ -110,9 +110,19 @@ void closeOnce(int& handle) {
 
 }  // namespace
 
+std::string buildFolder() { return FLIGHTPLAN_BINARY_DIR; }
+
+bool programsSanitized() {
+#if defined(FLIGHTPLAN_PROGRAMS_SANITIZED)
+    return true;
+#else
+    return false;
+#endif
+}
+
 std::string programFolder() {
     const char* folder = std::getenv("FLIGHTPLAN_BIN_DIR");
-    return folder != nullptr ? folder : FLIGHTPLAN_BINARY_DIR "/programs";
+    return folder != nullptr ? folder : buildFolder() + "/programs";
 }
 
 std::string builtProgram(std::string_view name) { return programFolder() + "/" + std::string(name); }

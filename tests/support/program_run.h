@@ -13,6 +13,13 @@
 
 namespace flightplan::support {
 
+// This build's folder. Only this source is compiled knowing it, so that the
+// test sources compile the same in every build folder (and a compile cache
+// shares them between the plain and the sanitizer pass).
+std::string buildFolder();
+// Whether this build's programs carry the sanitizers' runtime (which takes
+// descriptors and holds freed memory back for a while).
+bool programsSanitized();
 // The folder of the built programs: FLIGHTPLAN_BIN_DIR as ctest sets it, else
 // this build's own.
 std::string programFolder();
