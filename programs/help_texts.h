@@ -28,7 +28,7 @@ inline constexpr std::string_view screen =
     "  FLIGHTPLAN_TONE  the beep: auto (default), speaker, audio, bell or off\n"
     "  87               T or Y: hardware arithmetic where present; F or N: software\n"
     "                   arithmetic (the results are the same)\n"
-    "  CGASNOWCHK       read for compatibility; no effect on a terminal\n";
+    "  CGASNOWCHK       accepted for compatibility; no effect on a terminal\n";
 
 inline constexpr std::string_view file =
     "Writes a reproducible flight plan into a file or onto a device. It asks for a\n"
@@ -65,6 +65,6 @@ inline constexpr std::string_view file =
     "  FLIGHTPLAN_TONE  the beep: auto (default), speaker, audio, bell or off\n"
     "  87               T or Y: hardware arithmetic where present; F or N: software\n"
     "                   arithmetic (the results are the same)\n"
-    "  CGASNOWCHK       read for compatibility; no effect on a terminal\n";
+    "  CGASNOWCHK       accepted for compatibility; no effect on a terminal\n";
 
 }  // namespace flightplan::help

@@ -84,7 +84,9 @@ class SequenceView final : public ConsoleView {
 public:
     SequenceView(HANDLE console, bool passedOn, Presenter& presenter)
         : console_(console), window_(consoleWindow(console)), presenter_(presenter) {
-        presenter_ = Presenter(widthOf(window_), heightOf(window_));
+        // The presenter draws for this window from now on, knowing nothing of
+        // what it shows; what the presenter keeps (the last frame) stays.
+        presenter_.resize(widthOf(window_), heightOf(window_));
         if (passedOn) passingOn_ = std::make_unique<PassingOn>(console);
     }
 

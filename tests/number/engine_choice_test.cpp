@@ -77,6 +77,25 @@ TEST_F(EngineChoice, HardwareSetsItsOwnPrecisionOnEveryThread) {
     }).join();
     EXPECT_TRUE(sameBits(onHardware, inSoftware));
 }
+
+// Only choosing the engine sets the precision: asking whether it exists
+// leaves the thread's control word as the thread had it.
+TEST_F(EngineChoice, AskingForTheHardwareEngineChangesNothing) {
+    std::uint16_t afterAsking = 0;
+    std::uint16_t afterChoosing = 0;
+    std::thread([&] {
+        const std::uint16_t doublePrecision = 0x027F;
+        asm volatile("fldcw %0" : : "m"(doublePrecision));
+        static_cast<void>(hardwareEngineAvailable());
+        asm volatile("fnstcw %0" : "=m"(afterAsking));
+        selectArithmeticEngine(ArithmeticEngine::hardware);
+        asm volatile("fnstcw %0" : "=m"(afterChoosing));
+    }).join();
+    EXPECT_EQ(afterAsking, 0x027F);
+    if (hardwareEngineAvailable()) {
+        EXPECT_EQ(afterChoosing, 0x037F);
+    }
+}
 #endif
 
 }  // namespace

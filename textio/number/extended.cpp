@@ -10,10 +10,12 @@ namespace flightplan {
 namespace {
 
 // The engine where `wanted` is the hardware one and the machine has it,
-// otherwise the software one.
+// otherwise the software one, with the calling thread made ready for it.
 const engine::ExtendedEngine& engineFor(ArithmeticEngine wanted) {
     const engine::ExtendedEngine* hardware = wanted == ArithmeticEngine::hardware ? engine::hardwareEngine() : nullptr;
-    return hardware != nullptr ? *hardware : engine::softwareEngine();
+    const engine::ExtendedEngine& chosen = hardware != nullptr ? *hardware : engine::softwareEngine();
+    chosen.prepareThread();
+    return chosen;
 }
 
 // Per thread, so tools and tests can run both engines side by side; the

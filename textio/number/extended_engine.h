@@ -13,6 +13,9 @@ inline constexpr Extended defaultNaN{0xC000000000000000u, 0xFFFF};
 // The rounding operations of extended.h, as one engine carries them out.
 struct ExtendedEngine {
     ArithmeticEngine kind;
+    // Makes the calling thread ready for this engine: each thread that
+    // selects it calls this first.
+    void (*prepareThread)();
     Extended (*fromInteger)(std::int64_t value);
     Extended (*fromSingle)(float value);
     SingleConversion (*toSingle)(const Extended& value);
@@ -26,8 +29,7 @@ struct ExtendedEngine {
 const ExtendedEngine& softwareEngine() noexcept;
 
 // The processor's own, where it keeps 64 significant bits; nullptr elsewhere.
-// Sets the calling thread's precision control for it, so it is asked on each
-// thread that selects it.
+// Asking changes nothing: its prepareThread sets the precision control.
 const ExtendedEngine* hardwareEngine() noexcept;
 
 }  // namespace flightplan::engine

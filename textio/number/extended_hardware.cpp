@@ -40,20 +40,30 @@ Extended extended(long double x) {
     return v;
 }
 
+void loadControlWord(std::uint16_t controlWord) { asm volatile("fldcw %0" : : "m"(controlWord)); }
+
+std::uint16_t storedControlWord() {
+    std::uint16_t controlWord;
+    asm volatile("fnstcw %0" : "=m"(controlWord));
+    return controlWord;
+}
+
 // The control word after FINIT: 64-bit significands, round to nearest, every
 // exception masked. Not every system starts a thread with it (Windows sets
 // 53 bits), so each thread sets it before the engine is used there.
-void takeControl() {
-    const std::uint16_t controlWord = 0x037F;
-    asm volatile("fldcw %0" : : "m"(controlWord));
-}
+void takeControl() { loadControlWord(0x037F); }
 
 // The precision control may still keep fewer than 64 bits (an emulator);
-// then the processor's results would not be ours.
-bool fullPrecision() {
+// then the processor's results would not be ours. The caller's control word
+// is put back.
+bool keepsFullPrecision() {
+    const std::uint16_t callers = storedControlWord();
+    takeControl();
     volatile long double one = 1.0L;
     volatile long double step = 0x1p-63L;
-    return one + step != one;
+    const bool full = one + step != one;
+    loadControlWord(callers);
+    return full;
 }
 
 Extended fromInteger(std::int64_t value) { return extended(static_cast<long double>(value)); }
@@ -71,14 +81,20 @@ Extended roundToWhole(const Extended& value) { return extended(std::rint(native(
 
 std::partial_ordering compare(const Extended& a, const Extended& b) { return native(a) <=> native(b); }
 
-constexpr ExtendedEngine table{
-    ArithmeticEngine::hardware, fromInteger, fromSingle, toSingle, multiply, divide, roundToWhole, compare};
+constexpr ExtendedEngine table{ArithmeticEngine::hardware,
+                               takeControl,
+                               fromInteger,
+                               fromSingle,
+                               toSingle,
+                               multiply,
+                               divide,
+                               roundToWhole,
+                               compare};
 
 }  // namespace
 
 const ExtendedEngine* hardwareEngine() noexcept {
-    takeControl();
-    static const bool usable = fullPrecision();
+    static const bool usable = keepsFullPrecision();
     return usable ? &table : nullptr;
 }
 

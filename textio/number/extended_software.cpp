@@ -282,8 +282,18 @@ std::partial_ordering compare(const Extended& a, const Extended& b) {
     return order;
 }
 
-constexpr ExtendedEngine table{
-    ArithmeticEngine::software, fromInteger, fromSingle, toSingle, multiply, divide, roundToWhole, compare};
+// Integer arithmetic needs nothing of the thread.
+void nothingToPrepare() {}
+
+constexpr ExtendedEngine table{ArithmeticEngine::software,
+                               nothingToPrepare,
+                               fromInteger,
+                               fromSingle,
+                               toSingle,
+                               multiply,
+                               divide,
+                               roundToWhole,
+                               compare};
 
 }  // namespace
 
