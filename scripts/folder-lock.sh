@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that build a folder: hold_build_folder FOLDER takes
 # the folder's lock for the rest of the script, so that a folder is built by
 # one build at a time. scripts/test builds the later passes' folders ahead,

@@ -2,7 +2,8 @@
 # that includes this one sets FLIGHTPLAN_TRIPLE (the compiler's prefix),
 # CMAKE_SYSTEM_PROCESSOR, FLIGHTPLAN_LOADER (the target's dynamic loader) and
 # FLIGHTPLAN_QEMU (the qemu-user program for it). Tests and the programs they
-# start run under that emulator.
+# start run under that emulator, unless the including file unsets it after
+# (i686.cmake, where this machine may run them itself).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_CXX_COMPILER ${FLIGHTPLAN_TRIPLE}-g++)
 set(CMAKE_C_COMPILER ${FLIGHTPLAN_TRIPLE}-gcc)  # GoogleTest's project asks for C too
