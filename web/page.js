@@ -134,6 +134,7 @@ class Page {
   bridge() {
     return {
       write: (bytes) => this.terminal.write(bytes),
+      turnAfterScreen: () => this.turnAfterScreen(),
       columns: () => this.columns,
       rows: () => this.rows,
       takeTyped: (capacity) => this.queue.splice(0, capacity),
@@ -144,6 +145,14 @@ class Page {
       offerFile: (name, bytes) => this.offerFile(name, bytes),
       printText: (bytes) => this.printText(bytes),
     };
+  }
+
+  // A long run's turn between its frames: it goes on once the widget has
+  // parsed all it was written, in a task of its own (a message, which has no
+  // timer's least delay), so that the widget keeps up and the page paints,
+  // takes keys and runs its timers between the run's slices.
+  turnAfterScreen() {
+    return new Promise((resolve) => this.terminal.write('', () => nextTask(resolve)));
   }
 
   // A key the user pressed: it also lets the page's audio start.
@@ -317,7 +326,7 @@ async function makePlanText(code, count) {
   const bytes = await new Promise((resolve, reject) => {
     createProgram({
       page: {
-        write: () => {}, columns: () => 80, rows: () => 25,
+        write: () => {}, turnAfterScreen: () => new Promise(nextTask), columns: () => 80, rows: () => 25,
         takeTyped: (capacity) => typed.splice(0, capacity),
         lineEntered: () => {}, interruptAsked: () => false,
         playTone: () => false, silenceTone: () => {},
@@ -345,6 +354,16 @@ function describePlan(answers) {
   document.title = `Flight plan: code ${answers.code}, ${answers.count} waypoints`;
   meta.content = `The flight plan of generation code ${answers.code} with ${answers.count} waypoints: ` +
     'the same code and count give the same plan every time.';
+}
+
+// `then` in a task of its own, after what is queued: a message to the page
+// itself.
+const taskChannel = new MessageChannel();
+const dueTasks = [];
+taskChannel.port1.onmessage = () => dueTasks.shift()();
+function nextTask(then) {
+  dueTasks.push(then);
+  taskChannel.port2.postMessage(null);
 }
 
 function nextTurn() {
