@@ -1,4 +1,6 @@
-# The port's sources: the page's bridge and what runs over it.
+# The port's sources: the page's bridge and what runs over it. The page is
+# built as a unity build (scripts/web): names local to a file differ from
+# those of the port's other files.
 set(port_sources
   page_bridge.cpp terminal.cpp argument_text.cpp file_calls.cpp printer_calls.cpp serial_calls.cpp signals.cpp clock.cpp
   tone_output.cpp typed_bytes.cpp)
