@@ -29,8 +29,8 @@ void offerFile(const char* name, const std::uint8_t* bytes, std::size_t size);
 void printText(const std::uint8_t* bytes, std::size_t size);
 // Gives the page a turn: paints, keys, timers. `ms` is how long to stay away.
 void yieldToPage(int ms);
-// Gives the page a turn between frames of a long run: back as soon as the
-// terminal widget has taken in all that was written, and no later.
+// Gives the page a turn between frames of a long run, longer when the
+// terminal widget has fallen behind what was written.
 void turnAfterScreen();
 
 }  // namespace flightplan::platform::page

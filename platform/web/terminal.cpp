@@ -65,12 +65,9 @@ void Terminal::show(const ScreenFrame& frame) {
     if (s.finished) return;
     s.send(s.presenter.update(frame));
     // A long plan must not hold the page: it gets its turn once a display
-    // frame's time has passed (each turn unwinds and rewinds the whole stack,
-    // too dear at every frame). The run goes on as soon as the widget has
-    // taken in what it was given, not after a timer: a timer's turn lasts
-    // 4 ms at least in a series, a fifth of the run idle, and one set
-    // without regard to the widget lets the program run ahead of it by
-    // megabytes.
+    // frame's time has passed. A turn at every frame would cost more than the
+    // frame: the browser makes each of a series of turns last 4 ms at least.
+    // The page keeps the terminal widget from falling far behind.
     const auto now = std::chrono::steady_clock::now();
     if (now - s.lastTurn < pageFrame) return;
     page::turnAfterScreen();
