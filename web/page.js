@@ -24,7 +24,7 @@ const cp437 = Array.from(
   'αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0');
 
 const typingDelayMs = 40;
-// Some 30 of a long plan's frames.
+// Some 130 of a long plan's frames, a few hundredths of a second of parsing.
 const widgetBacklog = 1 << 20;
 
 function chosenProgram(params) {
