@@ -9,6 +9,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${RUNS:-3}
+"$root/scripts/deps-web" --lighthouse
 "$root/scripts/web" --build
 out=${FLIGHTPLAN_WEB_BUILD_DIR:-$root/build-web}/lighthouse
 rm -rf "$out"

@@ -24,6 +24,8 @@ const cp437 = Array.from(
   'αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0');
 
 const typingDelayMs = 40;
+// Some 130 of a long plan's frames, a few hundredths of a second of parsing.
+const widgetBacklog = 1 << 20;
 
 function chosenProgram(params) {
   return programs[params.get('program')] ? params.get('program') : 'screen';
@@ -75,6 +77,9 @@ class Page {
     this.oscillator = null;
     this.answers = {};
     this.files = [];
+    this.written = 0;
+    this.markedAt = 0;
+    this.mark = Promise.resolve();
   }
 
   // The terminal drawn in its box, in turns short enough to leave a phone
@@ -133,7 +138,11 @@ class Page {
 
   bridge() {
     return {
-      write: (bytes) => this.terminal.write(bytes),
+      write: (bytes) => {
+        this.written += bytes.length;
+        this.terminal.write(bytes);
+      },
+      turnAfterScreen: () => this.turnAfterScreen(),
       columns: () => this.columns,
       rows: () => this.rows,
       takeTyped: (capacity) => this.queue.splice(0, capacity),
@@ -144,6 +153,22 @@ class Page {
       offerFile: (name, bytes) => this.offerFile(name, bytes),
       printText: (bytes) => this.printText(bytes),
     };
+  }
+
+  // A long run's turn between its frames: the page paints, takes keys and
+  // runs its timers, and the widget parses what it was written, in its own
+  // timer's turns, which fill the run's least delay of a timer (4 ms; a turn
+  // that waits for the widget to parse it all was slower on a busy machine).
+  // Every `widgetBacklog` bytes the widget gets a mark, and the run waits
+  // until it has parsed up to the mark before, so that what is written never
+  // piles up (the widget refuses writes beyond 50 MB).
+  turnAfterScreen() {
+    const nextTurnOfRun = () => new Promise((resolve) => setTimeout(resolve, 0));
+    if (this.written - this.markedAt < widgetBacklog) return nextTurnOfRun();
+    const markBefore = this.mark;
+    this.markedAt = this.written;
+    this.mark = new Promise((resolve) => this.terminal.write('', resolve));
+    return markBefore.then(nextTurnOfRun);
   }
 
   // A key the user pressed: it also lets the page's audio start.
@@ -317,7 +342,7 @@ async function makePlanText(code, count) {
   const bytes = await new Promise((resolve, reject) => {
     createProgram({
       page: {
-        write: () => {}, columns: () => 80, rows: () => 25,
+        write: () => {}, turnAfterScreen: () => new Promise((resolve) => setTimeout(resolve, 0)), columns: () => 80, rows: () => 25,
         takeTyped: (capacity) => typed.splice(0, capacity),
         lineEntered: () => {}, interruptAsked: () => false,
         playTone: () => false, silenceTone: () => {},

@@ -20,10 +20,10 @@ void sleepUntil(Instant until) {
     }
 }
 
-constexpr ClockCalls pageCalls{now, sleepUntil};
+constexpr ClockCalls pageClockCalls{now, sleepUntil};
 
 }  // namespace
 
-const ClockCalls& systemClockCalls() noexcept { return pageCalls; }
+const ClockCalls& systemClockCalls() noexcept { return pageClockCalls; }
 
 }  // namespace flightplan::platform

@@ -19,7 +19,7 @@ struct PageFile {
 };
 
 std::map<std::intptr_t, PageFile> openFiles;
-std::intptr_t lastHandle = 0;
+std::intptr_t lastFileHandle = 0;
 
 PageFile* fileOf(Handle handle) {
     const auto found = openFiles.find(static_cast<std::intptr_t>(handle));
@@ -32,8 +32,8 @@ Handle openFile(const char* path, bool create, FileFault* fault) {
         *fault = FileFault::fileNotFound;
         return Handle::none;
     }
-    openFiles[++lastHandle] = PageFile{path, {}};
-    return Handle{lastHandle};
+    openFiles[++lastFileHandle] = PageFile{path, {}};
+    return Handle{lastFileHandle};
 }
 
 std::int64_t writeFile(Handle handle, const char* bytes, std::size_t size, FileFault* fault) {
@@ -71,13 +71,13 @@ FileFault closeFile(Handle handle) {
 // One page writes each of its files alone.
 FileFault lockFile(Handle) { return FileFault::none; }
 
-void waitTick(Handle) { waitOneTick(); }
+void waitFileTick(Handle) { waitOneTick(); }
 
-constexpr FileCalls pageCalls{openFile, writeFile, emptyFile, typeOfFile, closeFile, lockFile, waitTick};
+constexpr FileCalls pageFileCalls{openFile, writeFile, emptyFile, typeOfFile, closeFile, lockFile, waitFileTick};
 
 }  // namespace
 
-const FileCalls& systemFileCalls() noexcept { return pageCalls; }
+const FileCalls& systemFileCalls() noexcept { return pageFileCalls; }
 
 Handle standardOutput() noexcept { return pageScreen; }
 

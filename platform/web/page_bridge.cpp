@@ -21,6 +21,7 @@ EM_JS(int, fp_play_tone, (double frequency, double length),
 EM_JS(void, fp_silence_tone, (), { Module.page.silenceTone(); });
 EM_JS(void, fp_offer_file, (const char* name, const unsigned char* bytes, int size),
       { Module.page.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size)); });
+EM_ASYNC_JS(void, fp_turn_after_screen, (), { await Module.page.turnAfterScreen(); });
 EM_JS(void, fp_print_text, (const unsigned char* bytes, int size),
       { Module.page.printText(HEAPU8.slice(bytes, bytes + size)); });
 
@@ -41,5 +42,6 @@ void offerFile(const char* name, const std::uint8_t* bytes, std::size_t size) {
 }
 void printText(const std::uint8_t* bytes, std::size_t size) { fp_print_text(bytes, static_cast<int>(size)); }
 void yieldToPage(int ms) { emscripten_sleep(static_cast<unsigned>(ms)); }
+void turnAfterScreen() { fp_turn_after_screen(); }
 
 }  // namespace flightplan::platform::page

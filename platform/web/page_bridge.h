@@ -29,5 +29,8 @@ void offerFile(const char* name, const std::uint8_t* bytes, std::size_t size);
 void printText(const std::uint8_t* bytes, std::size_t size);
 // Gives the page a turn: paints, keys, timers. `ms` is how long to stay away.
 void yieldToPage(int ms);
+// Gives the page a turn between frames of a long run, longer when the
+// terminal widget has fallen behind what was written.
+void turnAfterScreen();
 
 }  // namespace flightplan::platform::page

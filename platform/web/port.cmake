@@ -1,4 +1,6 @@
-# The port's sources: the page's bridge and what runs over it.
+# The port's sources: the page's bridge and what runs over it. The page is
+# built as a unity build (scripts/web): names local to a file differ from
+# those of the port's other files.
 set(port_sources
   page_bridge.cpp terminal.cpp argument_text.cpp file_calls.cpp printer_calls.cpp serial_calls.cpp signals.cpp clock.cpp
   tone_output.cpp typed_bytes.cpp)
@@ -7,9 +9,13 @@ target_sources(platform PRIVATE ${port_sources})
 # The page's build: the library lacks std::source_location and std::bit_cast,
 # exceptions must be asked for, and the programs wait for keys and the beep
 # by handing the page its turn (Asyncify), so they are built as modules the
-# page starts. Built for size: a phone fetches and compiles every byte.
+# page starts. Built for speed, which here is smaller too: -O3 inlines the
+# small functions into their callers, so Asyncify instruments fewer of them,
+# and the screen module came out at 80 KB on the wire against -Oz's 85 KB,
+# while a long plan's own time in the page fell from 6.6 s to 2.6 s (the
+# console's scrolls, copied cell by cell at -Oz).
 target_include_directories(platform BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/platform/compat)
-target_compile_options(platform PUBLIC -fexceptions -Oz)
+target_compile_options(platform PUBLIC -fexceptions -O3)
 
 # Asyncify instruments only the functions that can be on the stack when the
 # run hands the page its turn (the key wait, the clock's sleep, the turn
@@ -32,6 +38,6 @@ if(FLIGHTPLAN_WEB_WAITS_LIST)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/waiting_functions.txt ${waits} COPYONLY)
   list(APPEND asyncify -sASYNCIFY_ONLY=@${waits})
 endif()
-target_link_options(platform PUBLIC -fexceptions -Oz ${asyncify} -sASYNCIFY_STACK_SIZE=65536
+target_link_options(platform PUBLIC -fexceptions -O3 ${asyncify} -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINVOKE_RUN=0
   -sEXPORTED_RUNTIME_METHODS=callMain,Asyncify -sEXPORT_NAME=createProgram -sENVIRONMENT=web)

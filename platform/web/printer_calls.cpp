@@ -13,11 +13,11 @@ namespace flightplan::platform {
 namespace {
 
 std::map<std::intptr_t, std::vector<std::uint8_t>> printouts;
-std::intptr_t lastHandle = 0;
+std::intptr_t lastPrinterHandle = 0;
 
 Handle openPrinter(const char*, bool, PrinterCallFault*) {
-    printouts[++lastHandle] = {};
-    return Handle{lastHandle};
+    printouts[++lastPrinterHandle] = {};
+    return Handle{lastPrinterHandle};
 }
 
 std::int64_t writePrinter(Handle handle, const char* bytes, std::size_t size, PrinterCallFault*) {
@@ -36,18 +36,19 @@ bool closePrinter(Handle handle) {
     return true;
 }
 
-void waitTick() { waitOneTick(); }
+void waitPrinterTick() { waitOneTick(); }
 
 // A printout is the page's own: nobody else writes it.
 FileFault lockPrinter(Handle) { return FileFault::none; }
 
-constexpr PrinterCalls pageCalls{openPrinter, writePrinter, printerStatus, closePrinter, waitTick, lockPrinter};
+constexpr PrinterCalls pagePrinterCalls{openPrinter,  writePrinter,    printerStatus,
+                                        closePrinter, waitPrinterTick, lockPrinter};
 
 }  // namespace
 
 std::string defaultPrinterPath(int printer) { return "LPT" + std::to_string(printer); }
 
-const PrinterCalls& systemPrinterCalls() noexcept { return pageCalls; }
+const PrinterCalls& systemPrinterCalls() noexcept { return pagePrinterCalls; }
 
 // A page runs no commands.
 Handle startPrinterCommand(const std::string&, Process&) { return Handle::none; }

@@ -19,16 +19,16 @@ void setControlLines(Handle, bool, bool) {}
 SendOutcome send(Handle, unsigned char) { return SendOutcome::failed; }
 bool drain(Handle) { return false; }
 void close(Handle) {}
-void waitTick() { waitOneTick(); }
+void waitSerialTick() { waitOneTick(); }
 FileFault lock(Handle) { return FileFault::none; }
 
-constexpr SerialCalls pageCalls{present, open,  configure, readLines, setControlLines,
-                                send,    drain, close,     waitTick,  lock};
+constexpr SerialCalls pageSerialCalls{present, open,  configure, readLines,      setControlLines,
+                                      send,    drain, close,     waitSerialTick, lock};
 
 }  // namespace
 
 std::string defaultSerialPath(int port) { return "COM" + std::to_string(port); }
 
-const SerialCalls& systemSerialCalls() noexcept { return pageCalls; }
+const SerialCalls& systemSerialCalls() noexcept { return pageSerialCalls; }
 
 }  // namespace flightplan::platform

@@ -67,9 +67,10 @@ void Terminal::show(const ScreenFrame& frame) {
     // A long plan must not hold the page: it gets its turn once a display
     // frame's time has passed. A turn at every frame would cost more than the
     // frame: the browser makes each of a series of turns last 4 ms at least.
+    // The page keeps the terminal widget from falling far behind.
     const auto now = std::chrono::steady_clock::now();
     if (now - s.lastTurn < pageFrame) return;
-    page::yieldToPage(0);
+    page::turnAfterScreen();
     s.lastTurn = std::chrono::steady_clock::now();
 }
 

@@ -36,7 +36,9 @@ test('the devices: NULL: discards, SCRN: and CONS: show the plan, KYBD: is 54, C
     { name: 'KYBD:', status: 54, linux: 'KYBD:' },
     { name: 'COM1:', status: 68, linux: 'COM1:' },
   ];
-  for (const { name, status, linux } of cases) {
+  // Side by side, each in a browser context of its own: each run is mostly
+  // the link typing its answers a key at a time.
+  await Promise.all(cases.map(async ({ name, status, linux }) => {
     const { page, context } = await openPage(shared.browser, fileLink(name, '19', '6'));
     let downloads = 0;
     page.on('download', () => ++downloads);
@@ -46,7 +48,7 @@ test('the devices: NULL: discards, SCRN: and CONS: show the plan, KYBD: is 54, C
     assert.equal(await screenText(page), expected.stdout.replaceAll(linux, name), name);
     assert.equal(downloads, 0, name);
     await context.close();
-  }
+  }));
 });
 
 test('CONS: shows a plan longer than the write buffer, as SCRN: does on Linux', async () => {
