@@ -21,10 +21,18 @@ class PrinterChannel : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::installSignalHandlers();  // a command that quits early must not kill us
-        for (const char* name : {"FLIGHTPLAN_LPT1", "FLIGHTPLAN_LPT2", "FLIGHTPLAN_LPT3"}) ::unsetenv(name);
+        unbindAll();
         resetPrinters();
     }
-    void TearDown() override { resetPrinters(); }
+    // No binding outlives its test: the programs that later tests start
+    // would inherit it.
+    void TearDown() override {
+        resetPrinters();
+        unbindAll();
+    }
+    static void unbindAll() {
+        for (const char* name : {"FLIGHTPLAN_LPT1", "FLIGHTPLAN_LPT2", "FLIGHTPLAN_LPT3"}) ::unsetenv(name);
+    }
 
     std::string bind(int printer, const std::string& value) {
         ::setenv(("FLIGHTPLAN_LPT" + std::to_string(printer)).c_str(), value.c_str(), 1);
