@@ -6,7 +6,9 @@
 # list. Tests whose names ("folder.Suite.Test") match the regular expression
 # in the environment variable FLIGHTPLAN_TESTS_EXCLUDED are left out, as
 # `ctest -E` would leave them out one by one, and so are those of SEPARATE (a
-# GoogleTest filter of whole names, registered one by one elsewhere).
+# GoogleTest filter of whole names, registered one by one elsewhere). Each
+# suite's test takes PROPERTIES, those tests/CMakeLists.txt gives every test
+# (the programs' folder, a core's slot).
 if(CMAKE_SCRIPT_MODE_FILE)
   execute_process(COMMAND ${EMULATOR} ${PROGRAM} --gtest_list_tests
     OUTPUT_VARIABLE listed RESULT_VARIABLE status TIMEOUT 60)
@@ -50,6 +52,5 @@ endforeach()
 foreach(suite ${suites})
   string(SUBSTRING "${tests_${suite}}" 1 -1 filter)
   add_test(${FOLDER}.${suite} ${EMULATOR} ${PROGRAM} --gtest_filter=${filter} --gtest_also_run_disabled_tests)
-  set_tests_properties(${FOLDER}.${suite} PROPERTIES WORKING_DIRECTORY ${WORKING_DIRECTORY}
-    ENVIRONMENT "${ENVIRONMENT}" RESOURCE_GROUPS cpus:1)
+  set_tests_properties(${FOLDER}.${suite} PROPERTIES WORKING_DIRECTORY ${WORKING_DIRECTORY} ${PROPERTIES})
 endforeach()
