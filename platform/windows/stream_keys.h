@@ -1,7 +1,8 @@
 #pragma once
 // Keys from a pipe, a file or a console left in its line mode, read by the
-// key loop's rules (platform/key_loop.h): LF, CR and CR LF each end a line,
-// and a read that fails is the end of the input as well. The bytes are read
+// key loop's rules (platform/key_loop.h): LF, CR and CR LF each end a line;
+// a read that fails, other than at the input's end, throws KeysUnreadable
+// (after the bytes read before it). The bytes are read
 // on a thread of their own, so a wait for them can time out and wakes when
 // the run is asked to end.
 #include <memory>
@@ -30,7 +31,8 @@ private:
     BytesRead waitForBytes(std::optional<std::chrono::milliseconds> limit);
 
     std::shared_ptr<Shared> shared_;
-    std::string bytes_;  // the last bytes taken from the thread
+    std::string bytes_;        // the last bytes taken from the thread
+    bool unreadable_ = false;  // the thread's read failed: no wait is woken again
     KeyLoop loop_{KeyDecoder::Mode::stream, [this](auto limit) { return waitForBytes(limit); }};
 };
 

@@ -135,6 +135,55 @@ TEST(WindowsEdition, DevicesAsOnLinux) {
     expectSameRuns("flightplan-file", "COM2:\n" + answers, missingPort, missingPort);
 }
 
+// A run whose standard input the shell sets up (`redirection`), in a folder
+// of its own holding a folder `d`: what it wrote, its status and plan.txt.
+struct RedirectedRun {
+    std::string out;
+    std::string err;
+    int status = -1;
+    std::string file;
+};
+
+RedirectedRun runRedirected(const std::vector<std::string>& command, const std::string& redirection) {
+    support::TempFolder folder;
+    std::filesystem::create_directory(folder.file("d"));
+    support::Invocation invocation;
+    invocation.argv = {"/bin/sh", "-c", "exec \"$@\" " + redirection, "sh"};
+    invocation.argv.insert(invocation.argv.end(), command.begin(), command.end());
+    invocation.workingDirectory = folder.path().string();
+    const support::Outcome outcome = support::runProgram(invocation);
+    RedirectedRun result{outcome.out, outcome.err, outcome.status, ""};
+    if (std::filesystem::exists(folder.file("plan.txt"))) result.file = support::contentsOf(folder.file("plan.txt"));
+    return result;
+}
+
+// Keys that cannot be read (standard input open for writing only, closed, a
+// folder) are no end of input, which would answer every question: the
+// device error and its report, as on Linux.
+TEST(WindowsEdition, UnreadableKeysAreADeviceError) {
+    REQUIRE_WINDOWS_EDITION();
+    const struct {
+        const char* program;
+        std::vector<std::string> arguments;
+    } programs[] = {{"flightplan-screen", {}}, {"flightplan-file", {"-f", "plan.txt"}}};
+    for (const auto& program : programs) {
+        std::vector<std::string> linuxRun{support::builtProgram(program.program)};
+        std::vector<std::string> windowsRun{wine, windowsProgram(program.program)};
+        linuxRun.insert(linuxRun.end(), program.arguments.begin(), program.arguments.end());
+        windowsRun.insert(windowsRun.end(), program.arguments.begin(), program.arguments.end());
+        for (const std::string redirection : {"0>keys.txt", "<&-", "<d"}) {
+            const std::string what = std::string(program.program) + " " + redirection;
+            const RedirectedRun onLinux = runRedirected(linuxRun, redirection);
+            ASSERT_EQ(onLinux.status, 57) << what;
+            const RedirectedRun onWindows = runRedirected(windowsRun, redirection);
+            EXPECT_EQ(onWindows.status, 57) << what;
+            EXPECT_EQ(onWindows.out, onLinux.out) << what;
+            EXPECT_EQ(onWindows.err, onLinux.err) << what;
+            EXPECT_EQ(onWindows.file, onLinux.file) << what;
+        }
+    }
+}
+
 // Whether the screen shows the input's question mark for the nth time.
 auto asked(int times) {
     return [times](const std::vector<std::string>& rows) {
