@@ -184,6 +184,31 @@ TEST(WindowsEdition, UnreadableKeysAreADeviceError) {
     }
 }
 
+// Standard output a pipe whose reader has gone: the plan behind CONS: is the
+// device error, the final screen a write error in the system's own words
+// ("Broken pipe"), as on Linux.
+TEST(WindowsEdition, AClosedPipeAsOnLinux) {
+    REQUIRE_WINDOWS_EDITION();
+    const struct {
+        const char* program;
+        const char* answers;
+    } cases[] = {{"flightplan-file", "CONS:\n7\n200\n"}, {"flightplan-screen", "7\n40\n"}};
+    for (const auto& c : cases) {
+        support::Outcome outcomes[2];
+        const std::vector<std::string> commands[2] = {{support::builtProgram(c.program)},
+                                                      {wine, windowsProgram(c.program)}};
+        for (int edition = 0; edition < 2; ++edition) {
+            support::Invocation invocation;
+            invocation.argv = commands[edition];
+            invocation.input = c.answers;
+            invocation.closedOutput = true;
+            outcomes[edition] = support::runProgram(invocation);
+        }
+        EXPECT_EQ(outcomes[1].status, outcomes[0].status) << c.program;
+        EXPECT_EQ(outcomes[1].err, outcomes[0].err) << c.program;
+    }
+}
+
 // Whether the screen shows the input's question mark for the nth time.
 auto asked(int times) {
     return [times](const std::vector<std::string>& rows) {

@@ -33,6 +33,10 @@ TEST(WindowsFiles, SystemErrorsBecomeTheRunTimeCodes) {
         {ERROR_FILENAME_EXCED_RANGE, 64},
         {ERROR_NOT_ENOUGH_MEMORY, 7},
         {ERROR_INVALID_FUNCTION, 75},
+        // A pipe whose reader has gone, however the system words it.
+        {ERROR_BROKEN_PIPE, 57},
+        {ERROR_NO_DATA, 57},
+        {ERROR_PIPE_NOT_CONNECTED, 57},
     };
     for (const auto& [error, code] : cases)
         EXPECT_EQ(static_cast<int>(codeForFault(faultFromSystemError(error), true)), code) << "error " << error;
