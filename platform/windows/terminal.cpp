@@ -196,7 +196,14 @@ bool Terminal::showsStandardError() const noexcept {
 const std::string& Terminal::outputFailure() const noexcept { return state_->outputFailure; }
 
 // A process has one console: any handle open on console output shows it.
-bool showsConsole(Handle handle) noexcept { return handle != Handle::none && isConsole(systemHandle(handle)); }
+// A file name opens it for writing only, and asking its mode needs read
+// access; writing nothing needs only the access the open has.
+bool showsConsole(Handle handle) noexcept {
+    if (handle == Handle::none) return false;
+    const HANDLE console = systemHandle(handle);
+    DWORD written = 0;
+    return isConsole(console) || WriteConsoleW(console, L"", 0, &written, nullptr);
+}
 
 bool Terminal::hasDisplay() const noexcept { return state_->display != nullptr; }
 

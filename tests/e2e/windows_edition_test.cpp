@@ -245,9 +245,8 @@ TerminalRun typeInTerminal(const std::string& command, int width) {
 // The Windows edition in a terminal, its console's frames forced one way
 // (FLIGHTPLAN_CONSOLE; none: the console's probe decides, and wine's console
 // is found not to interpret sequences).
-std::string windowsInTerminal(const std::string& console) {
-    const std::string program =
-        support::shellQuote(wine) + " " + support::shellQuote(windowsProgram("flightplan-screen"));
+std::string windowsInTerminal(const std::string& console, const std::string& name = "flightplan-screen") {
+    const std::string program = support::shellQuote(wine) + " " + support::shellQuote(windowsProgram(name));
     return console.empty() ? program : "FLIGHTPLAN_CONSOLE=" + console + " " + program;
 }
 
@@ -266,6 +265,36 @@ TEST(WindowsEdition, InATerminalAsOnLinux) {
             EXPECT_EQ(onWindows.screen, onLinux.screen) << "width " << width << ", console " << console;
             EXPECT_EQ(onWindows.status, std::optional<int>(0)) << console;
         }
+    }
+}
+
+// The final screen of a run that asks nothing, in an 80 x 25 terminal.
+std::vector<std::string> screenOfRun(const std::string& command) {
+    TmuxSession session(80, 25, command);
+    EXPECT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+    EXPECT_EQ(session.exitStatus(), std::optional<int>(0)) << session.dump();
+    return session.screen();
+}
+
+// A file name that opens the console (CON, CONOUT$, in any case) is the
+// screen, as SCRN: is: the plan shown with the console's other text, in
+// either console path. NUL, another character device, is no console.
+TEST(WindowsEdition, AFileNameThatIsTheConsoleIsTheScreen) {
+    REQUIRE_WINDOWS_EDITION();
+    const std::string answers = " -c 1234 -n 5";
+    const struct {
+        const char* name;
+        const char* console;
+        const char* onLinux;  // the name that does the same there
+    } cases[] = {{"CON", "", "SCRN:"}, {"conout$", "", "SCRN:"}, {"CON", "sequences", "SCRN:"}, {"NUL", "", "NULL:"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> expected =
+            screenOfRun(support::shellQuote(support::builtProgram("flightplan-file")) + " -f " + c.onLinux + answers);
+        for (std::string& row : expected) {
+            if (const auto at = row.find(c.onLinux); at != std::string::npos) row.replace(at, 5, c.name);
+        }
+        const std::string command = windowsInTerminal(c.console, "flightplan-file") + " -f '" + c.name + "'" + answers;
+        EXPECT_EQ(screenOfRun(command), expected) << command;
     }
 }
 
