@@ -81,7 +81,7 @@ struct Request {
 
 class Parser {
 public:
-    Parser(Asks asks, int argc, char** argv) : asks_(asks), args_(argv + 1, argv + argc) {}
+    Parser(Asks asks, int argc, char** argv) : asks_(asks), args_(platform::commandLineArguments(argc, argv)) {}
 
     Request parse() {
         while (next_ < args_.size() && request_.complaint.empty()) {
@@ -178,7 +178,7 @@ private:
     }
 
     Asks asks_;
-    std::vector<std::string_view> args_;
+    std::vector<std::string> args_;
     std::size_t next_ = 0;
     std::array<bool, options.size()> seen_{};
     Request request_;

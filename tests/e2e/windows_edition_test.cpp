@@ -135,6 +135,42 @@ TEST(WindowsEdition, DevicesAsOnLinux) {
     expectSameRuns("flightplan-file", "COM2:\n" + answers, missingPort, missingPort);
 }
 
+// Answers on the command line and in the environment in Unicode, in a
+// UTF-8 locale (wine hands a program its arguments in the locale's charset):
+// each character as it is, none turned into a look-alike (Ω into O, a
+// fullwidth digit into its digit, a fullwidth quote into one that splits the
+// argument), as on Linux.
+TEST(WindowsEdition, UnicodeAnswersAsOnLinux) {
+    REQUIRE_WINDOWS_EDITION();
+    const support::Environment utf8{{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+    const struct {
+        const char* program;
+        std::vector<std::string> arguments;
+        const char* file;  // the file the run writes
+        support::Environment environment;
+    } cases[] = {
+        {"flightplan-file", {"-f", "Ωπ.txt", "-c", "1", "-n", "2"}, "Ωπ.txt", {}},
+        {"flightplan-screen", {"-c", "１２３４", "-n", "2"}, "plan.txt", {}},
+        {"flightplan-file", {"-f", "a＂ b.txt", "-c", "1", "-n", "2"}, "a＂ b.txt", {}},
+        {"flightplan-file", {"--file=LPT1:", "-c", "1", "-n", "2"}, "plän.txt", {{"FLIGHTPLAN_LPT1", "plän.txt"}}},
+    };
+    for (const auto& c : cases) {
+        Output output{c.file, false, utf8};
+        output.environment.insert(output.environment.end(), c.environment.begin(), c.environment.end());
+        std::vector<std::string> linuxRun{support::builtProgram(c.program)};
+        std::vector<std::string> windowsRun{wine, windowsProgram(c.program)};
+        linuxRun.insert(linuxRun.end(), c.arguments.begin(), c.arguments.end());
+        windowsRun.insert(windowsRun.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult onLinux = run(linuxRun, "", output);
+        const RunResult onWindows = run(windowsRun, "", output);
+        std::string what = c.program;
+        for (const std::string& argument : c.arguments) what += " " + argument;
+        EXPECT_EQ(onWindows.out, onLinux.out) << what;
+        EXPECT_EQ(onWindows.status, onLinux.status) << what;
+        EXPECT_EQ(onWindows.file, onLinux.file) << what;
+    }
+}
+
 // A run whose standard input the shell sets up (`redirection`), in a folder
 // of its own holding a folder `d`: what it wrote, its status and plan.txt.
 struct RedirectedRun {
