@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/key_source.h"
+#include "platform/windows/line_code_page.h"
 #include "platform/windows/termination.h"
 
 namespace flightplan::platform {
@@ -27,7 +28,8 @@ struct StreamKeys::Shared {
     std::mutex lock;
     std::string bytes;
     bool ended = false;
-    bool unreadable = false;  // ended by a failed read, not by the input's end
+    bool unreadable = false;                  // ended by a failed read, not by the input's end
+    LineCodePage lines{pipedKeysCodePage()};  // the reader thread's own
 
     explicit Shared(HANDLE handle) : input(handle) {}
     ~Shared() { CloseHandle(arrived); }
@@ -38,12 +40,13 @@ struct StreamKeys::Shared {
             DWORD count = 0;
             const bool ok = ReadFile(input, chunk, sizeof chunk, &count, nullptr);
             const DWORD error = ok ? NO_ERROR : GetLastError();
+            const bool last = !ok || count == 0;
+            const std::string text = last ? lines.finish() : lines.take({chunk, count});
             std::lock_guard guard(lock);
-            if (!ok || count == 0) {
+            bytes += text;
+            if (last) {
                 ended = true;
                 unreadable = !isEndOfInput(ok, count, error);
-            } else {
-                bytes.append(chunk, count);
             }
             SetEvent(arrived);
             if (ended) return;

@@ -2,7 +2,8 @@
 // Keys from a pipe, a file or a console left in its line mode, read by the
 // key loop's rules (platform/key_loop.h): LF, CR and CR LF each end a line;
 // a read that fails, other than at the input's end, throws KeysUnreadable
-// (after the bytes read before it). The bytes are read
+// (after the bytes read before it). Each line is read as UTF-8 or in the
+// console's code page (line_code_page.h). The bytes are read
 // on a thread of their own, so a wait for them can time out and wakes when
 // the run is asked to end.
 #include <memory>

@@ -334,6 +334,39 @@ TEST(WindowsEdition, AFileNameThatIsTheConsoleIsTheScreen) {
     }
 }
 
+// The path wine's programs know a file of this machine by.
+std::string windowsPath(const std::string& path) {
+    std::string converted = "Z:" + path;
+    std::replace(converted.begin(), converted.end(), '/', '\\');
+    return converted;
+}
+
+// cmd's echo in a console sends the console's code page (437 under wine),
+// not UTF-8: its answers are read in that code page, as typed keys are. A
+// name in UTF-8 is read as UTF-8 all the same (a Linux pipe's).
+TEST(WindowsEdition, PipedAnswersInTheConsolesCodePage) {
+    REQUIRE_WINDOWS_EDITION();
+    const std::string answers = " -c 1234 -n 5";
+    const RunResult onLinux =
+        run({support::builtProgram("flightplan-file"), "-c", "1234", "-n", "5"}, "plän.txt\n", {"plän.txt", false, {}});
+    ASSERT_EQ(onLinux.status, 0);
+    ASSERT_FALSE(onLinux.file.empty());
+    const std::string program = windowsProgram("flightplan-file");
+    const std::string commands[] = {
+        support::shellQuote(wine) + " cmd /c " +
+            support::shellQuote("echo plän.txt| " + windowsPath(program) + answers),
+        "printf 'plän.txt\\r\\n' | " + support::shellQuote(wine) + " " + support::shellQuote(program) + answers,
+    };
+    for (const std::string& command : commands) {
+        TmuxSession session(80, 25, command);
+        ASSERT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+        EXPECT_EQ(session.exitStatus(), std::optional<int>(0)) << command << "\n" << session.dump();
+        const std::filesystem::path written = std::filesystem::path(session.folder()) / "plän.txt";
+        ASSERT_TRUE(std::filesystem::exists(written)) << command << "\n" << session.dump();
+        EXPECT_EQ(support::contentsOf(written), onLinux.file) << command;
+    }
+}
+
 // A 60-waypoint plan, then a mark where the shell goes on: the screen and the
 // terminal's whole history, every plan line in order.
 struct PlanInTerminal {
