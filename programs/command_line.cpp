@@ -19,11 +19,28 @@ constexpr int writeErrorStatus = 1;
 constexpr std::string_view exitStatusHelp =
     "\n"
     "Exit status: 0 after a complete run; the code of the run-time error after an\n"
-    "\"Error\" report (5 to 242); 2 for a wrong option. Ctrl+C, SIGTERM, SIGHUP and\n"
+    "\"Error\" report (5 to 242); 2 for a wrong option. "
+#ifdef FLIGHTPLAN_WINDOWS_TEXTS
+    "Ctrl+C, Ctrl+Break and\n"
+    "closing the console window end the run with the console restored and the\n"
+    "status of an interrupted program, 0xC000013A.\n"
+#else
+    "Ctrl+C, SIGTERM, SIGHUP and\n"
     "every other signal that ends a process end the run with the terminal\n"
     "restored and the signal's own status.\n"
-    "\n"
-    "See the manual page for the whole dialogue.\n";
+#endif
+    ;
+
+// Where the whole dialogue is told: the manual page, or the Windows
+// edition's text of it beside the program.
+std::string manualPointer(std::string_view programName) {
+#ifdef FLIGHTPLAN_WINDOWS_TEXTS
+    return "\nSee " + std::string(programName) + ".txt, beside the program, for the whole dialogue.\n";
+#else
+    static_cast<void>(programName);
+    return "\nSee the manual page for the whole dialogue.\n";
+#endif
+}
 
 enum class Action : std::uint8_t { help, version, answer };
 
@@ -219,6 +236,7 @@ std::optional<int> handleCommandLine(const Program& program, Asks asks, std::str
         std::string text = usage(programName, asks) + "\n";
         text += program.helpText;
         text += exitStatusHelp;
+        text += manualPointer(programName);
         return answer(programName, text, out, err);
     }
     if (request.version)

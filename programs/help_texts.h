@@ -1,6 +1,8 @@
 #pragma once
 // What --help tells about each program, between its usage line and the exit
-// statuses.
+// statuses. The Windows edition (FLIGHTPLAN_WINDOWS_TEXTS) says in Windows'
+// own terms what differs there: the devices' names, a pipe in cmd, the
+// console; every other line is the same text.
 #include <string_view>
 
 namespace flightplan::help {
@@ -20,12 +22,23 @@ inline constexpr std::string_view screen =
     "  flightplan-screen --code 1234 --count 5\n"
     "\n"
     "The answers may also come from a pipe or a file, one per line:\n"
+#ifdef FLIGHTPLAN_WINDOWS_TEXTS
+    "  (echo 1234& echo 5) | flightplan-screen\n"
+    "When standard output is not the console, the final screen is also written\n"
+    "to it as text.\n"
+#else
     "  printf '1234\\n5\\n' | flightplan-screen\n"
     "When standard output is not the terminal, the final screen is also written\n"
     "to it as text.\n"
+#endif
     "\n"
     "Environment:\n"
     "  FLIGHTPLAN_TONE  the beep: auto (default), speaker, audio, bell or off\n"
+#ifdef FLIGHTPLAN_WINDOWS_TEXTS
+    "  FLIGHTPLAN_CONSOLE  how the screen reaches the console: sequences\n"
+    "                   (virtual-terminal output) or cells; without it the\n"
+    "                   console is asked whether it takes the sequences\n"
+#endif
     "  87               T or Y: hardware arithmetic where present; F or N: software\n"
     "                   arithmetic (the results are the same)\n"
     "  CGASNOWCHK       accepted for compatibility; no effect on a terminal\n";
@@ -41,8 +54,14 @@ inline constexpr std::string_view file =
     "  SCRN:           the screen\n"
     "  NULL:           nowhere\n"
     "  KYBD:           refused with error 54\n"
+#ifdef FLIGHTPLAN_WINDOWS_TEXTS
+    "  CON, CONOUT$    the screen too, as any name that opens the console\n"
+    "  LPT1: to LPT3:  printer n: \\\\.\\LPT1 to \\\\.\\LPT3, or FLIGHTPLAN_LPTn\n"
+    "  COM1: to COM4:  serial port n: \\\\.\\COM1 to \\\\.\\COM4, or FLIGHTPLAN_COMn;\n"
+#else
     "  LPT1: to LPT3:  printer n: /dev/lp0 to /dev/lp2, or FLIGHTPLAN_LPTn\n"
     "  COM1: to COM4:  serial port n: /dev/ttyS0 to /dev/ttyS3, or FLIGHTPLAN_COMn;\n"
+#endif
     "                  options may follow the colon; a comma ends a typed name,\n"
     "                  so type them in double quotes: \"COM1:9600,N,8,1\"\n"
     "\n"
@@ -56,13 +75,27 @@ inline constexpr std::string_view file =
     "  flightplan-file --file plan.txt --code 1234 --count 5\n"
     "\n"
     "The answers may also come from a pipe or a file, one per line:\n"
+#ifdef FLIGHTPLAN_WINDOWS_TEXTS
+    "  (echo plan.txt& echo 1234& echo 5) | flightplan-file\n"
+#else
     "  printf 'plan.txt\\n1234\\n5\\n' | flightplan-file\n"
+#endif
     "\n"
     "Environment:\n"
     "  FLIGHTPLAN_LPT1 to FLIGHTPLAN_LPT3  where a printer name goes: a device or\n"
+#ifdef FLIGHTPLAN_WINDOWS_TEXTS
+    "                   file path, or |command for the command interpreter, e.g.\n"
+    "                   set FLIGHTPLAN_LPT1=^|more ^> printed.txt\n"
+#else
     "                   file path, or |command, e.g. '|lp' for the print spooler\n"
+#endif
     "  FLIGHTPLAN_COM1 to FLIGHTPLAN_COM4  the device of a serial port name\n"
     "  FLIGHTPLAN_TONE  the beep: auto (default), speaker, audio, bell or off\n"
+#ifdef FLIGHTPLAN_WINDOWS_TEXTS
+    "  FLIGHTPLAN_CONSOLE  how the screen reaches the console: sequences\n"
+    "                   (virtual-terminal output) or cells; without it the\n"
+    "                   console is asked whether it takes the sequences\n"
+#endif
     "  87               T or Y: hardware arithmetic where present; F or N: software\n"
     "                   arithmetic (the results are the same)\n"
     "  CGASNOWCHK       accepted for compatibility; no effect on a terminal\n";
