@@ -98,7 +98,6 @@ constexpr PipedRun pipedRuns[] = {
     {"FileMissingFolder76", "flightplan-file", "nodir/plan.txt\n"},
     {"FileAFolder75", "flightplan-file", ".\n"},
     {"FileEmptyName", "flightplan-file", "\n"},
-    {"FileHelp", "flightplan-file", "", "--help"},
     {"FileVersion", "flightplan-file", "", "--version"},
     {"FileBadOption", "flightplan-file", "", "--bad"},
 };
@@ -463,10 +462,10 @@ bool crlfText(const std::string& text) {
     return true;
 }
 
-std::string withCrlf(const std::string& text) {
-    std::string converted;
-    for (const char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return converted;
+// Plain ASCII, which `type` shows right in any console's code page.
+bool asciiText(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n'; });
 }
 
 TEST_F(WindowsZip, HoldsTheProgramsAndTheirTexts) {
@@ -480,16 +479,75 @@ TEST_F(WindowsZip, HoldsTheProgramsAndTheirTexts) {
                                                  name + "/flightplan-file.txt", name + "/flightplan-screen.exe",
                                                  name + "/flightplan-screen.txt"}));
 
-    EXPECT_EQ(support::contentsOf(folder / "README.txt"),
-              withCrlf(support::contentsOf(FLIGHTPLAN_SOURCE_DIR "/README.md")));
     for (const std::string page : {"flightplan-screen", "flightplan-file"}) {
         const std::string text = support::contentsOf(folder / (page + ".txt"));
         EXPECT_TRUE(crlfText(text)) << page;
-        // Plain text: no overstrikes or escape sequences, the page's own words.
-        EXPECT_EQ(text.find_first_of("\b\x1b"), std::string::npos) << page;
+        EXPECT_TRUE(asciiText(text)) << page;  // no overstrikes, escape sequences or U+2010 hyphens either
         for (const char* heading : {"NAME", "SYNOPSIS", "EXIT STATUS"})
             EXPECT_NE(text.find(std::string("\r\n") + heading + "\r\n"), std::string::npos) << page << ": " << heading;
         EXPECT_TRUE(std::regex_search(text, std::regex("NAME\r\n +" + page + " +- "))) << page;
+    }
+}
+
+// Every file dated with the build's own date, that of the sources' last
+// commit (zip's times are UTC here, their odd seconds rounded up).
+TEST_F(WindowsZip, ItsFilesAreDatedWithTheBuild) {
+    const auto committed = support::runCommand(
+        {"/bin/sh", "-c", "stamp=$(git -C \"$0\" log -1 --format=%ct) && date -u -d @$((stamp + 1)) +%Y%m%d",
+         FLIGHTPLAN_SOURCE_DIR});
+    if (committed.status != 0) GTEST_SKIP() << "the sources are no git checkout";
+    const std::string day = committed.out.substr(0, 8);
+    const auto listed = support::runCommand({"zipinfo", "-T", archive});
+    int files = 0;
+    for (std::size_t at = 0, end; (end = listed.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = listed.out.substr(at, end - at);
+        if (line.find(folder.filename().string() + "/") == std::string::npos) continue;
+        ++files;
+        EXPECT_NE(line.find(" " + day + "."), std::string::npos) << line << " is not dated " << day;
+    }
+    EXPECT_EQ(files, 5) << listed.out;
+}
+
+// The Windows user reads Windows' terms: the devices as Windows names them,
+// cmd's pipes, the console; nothing of Linux's, in the README, the manual
+// texts or either program's --help.
+TEST_F(WindowsZip, ItsTextsSpeakOfWindows) {
+    const auto help = [&](const std::string& program) {
+        return support::runCommand({wine, (folder / (program + ".exe")).string(), "--help"}).out;
+    };
+    const struct {
+        std::string name;
+        std::string text;
+        std::vector<std::string> windowsWords;
+    } texts[] = {
+        {"README.txt",
+         support::contentsOf(folder / "README.txt"),
+         {"(echo 1234& echo 5) | flightplan-screen", "(echo plan.txt& echo 1234& echo 5) | flightplan-file",
+          "flightplan-screen.txt", "flightplan-file.txt", "\\\\.\\LPT1", "CONOUT$"}},
+        {"flightplan-screen.txt",
+         support::contentsOf(folder / "flightplan-screen.txt"),
+         {"(echo 1234& echo 5) | flightplan-screen", "FLIGHTPLAN_CONSOLE", "Ctrl+Break", "set 87=N"}},
+        {"flightplan-file.txt",
+         support::contentsOf(folder / "flightplan-file.txt"),
+         {"(echo plan.txt& echo 1234& echo 5) | flightplan-file", "\\\\.\\LPT1", "\\\\.\\COM4", "CONOUT$",
+          "FLIGHTPLAN_CONSOLE", "Ctrl+Break"}},
+        {"flightplan-screen --help",
+         help("flightplan-screen"),
+         {"(echo 1234& echo 5) | flightplan-screen", "FLIGHTPLAN_CONSOLE", "Ctrl+Break", "flightplan-screen.txt"}},
+        {"flightplan-file --help",
+         help("flightplan-file"),
+         {"(echo plan.txt& echo 1234& echo 5) | flightplan-file", "\\\\.\\LPT1", "\\\\.\\COM4", "CONOUT$",
+          "FLIGHTPLAN_CONSOLE", "Ctrl+Break", "flightplan-file.txt"}},
+    };
+    const char* const linuxWords[] = {"/dev/", "/bin/sh",  "flock",  "umask", "SIGHUP", "printf",
+                                      "ALSA",  "locale",   "env(1)", "lp(1)", "ulimit", "pseudo-terminal",
+                                      "apt ",  "scripts/", ".png",   "MinGW"};
+    for (const auto& text : texts) {
+        EXPECT_TRUE(asciiText(text.text)) << text.name;
+        for (const std::string& word : text.windowsWords)
+            EXPECT_NE(text.text.find(word), std::string::npos) << text.name << " does not say " << word;
+        for (const char* word : linuxWords)
+            EXPECT_EQ(text.text.find(word), std::string::npos) << text.name << " says " << word;
     }
 }
 
