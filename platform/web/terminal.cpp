@@ -1,12 +1,12 @@
-#include "platform/terminal.h"
+#include "terminal/terminal.h"
 
 #include <chrono>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/key_loop.h"
-#include "platform/presenter.h"
-#include "platform/terminal_rules.h"
+#include "terminal/cp437.h"
+#include "terminal/key_loop.h"
+#include "terminal/presenter.h"
+#include "terminal/terminal_rules.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/typed_bytes.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The key loop's wait for what the page's terminal widget sends.
-#include "platform/key_loop.h"
+#include "terminal/key_loop.h"
 
 namespace flightplan::platform {
 

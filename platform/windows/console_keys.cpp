@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
 namespace flightplan::platform {
 

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "platform/key_source.h"
+#include "terminal/key_source.h"
 
 namespace flightplan::platform {
 

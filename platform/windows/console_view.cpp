@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 #include "platform/windows/sequence_pieces.h"
 
 namespace flightplan::platform {

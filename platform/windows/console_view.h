@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "platform/display.h"
-#include "platform/presenter.h"
+#include "terminal/display.h"
+#include "terminal/presenter.h"
 #include "platform/windows/console_choice.h"
 
 namespace flightplan::platform {

@@ -1,6 +1,6 @@
 #pragma once
 // Keys from a pipe, a file or a console left in its line mode, read by the
-// key loop's rules (platform/key_loop.h): LF, CR and CR LF each end a line,
+// key loop's rules (terminal/key_loop.h): LF, CR and CR LF each end a line,
 // and a read that fails is the end of the input as well. The bytes are read
 // on a thread of their own, so a wait for them can time out and wakes when
 // the run is asked to end.
@@ -10,9 +10,9 @@
 
 #include <windows.h>
 
-#include "platform/key_decoder.h"
-#include "platform/key_loop.h"
-#include "platform/key_source.h"
+#include "terminal/key_decoder.h"
+#include "terminal/key_loop.h"
+#include "terminal/key_source.h"
 
 namespace flightplan::platform {
 

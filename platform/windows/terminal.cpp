@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "terminal/terminal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +12,10 @@
 #include <windows.h>
 
 #include "platform/file_errors.h"
-#include "platform/presenter.h"
-#include "platform/screen_text.h"
+#include "terminal/presenter.h"
+#include "terminal/screen_text.h"
 #include "platform/signals.h"
-#include "platform/terminal_rules.h"
+#include "terminal/terminal_rules.h"
 #include "platform/windows/console_choice.h"
 #include "platform/windows/console_keys.h"
 #include "platform/windows/console_view.h"

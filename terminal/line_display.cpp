@@ -1,10 +1,10 @@
-#include "platform/line_display.h"
+#include "terminal/line_display.h"
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::string LineDisplay::finish(const ScreenFrame& frame) {
     return out;
 }
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 
 struct Cell {
     std::uint8_t character = 0x20;  // a code page 437 byte
@@ -45,4 +45,4 @@ struct NoDisplay final : Display {
     void finish(const ScreenFrame&) override {}
 };
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

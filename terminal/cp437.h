@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 
 // clang-format off
 inline constexpr std::array<char32_t, 256> cp437Glyphs{
@@ -43,4 +43,4 @@ void appendUtf8(std::string& out, char32_t character);
 // Appends the glyph of a code page 437 byte as UTF-8.
 inline void appendGlyph(std::string& out, std::uint8_t byte) { appendUtf8(out, cp437Glyphs[byte]); }
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

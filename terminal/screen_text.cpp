@@ -1,10 +1,10 @@
-#include "platform/screen_text.h"
+#include "terminal/screen_text.h"
 
 #include <vector>
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 
 namespace {
 
@@ -29,4 +29,15 @@ std::string screenText(const ScreenFrame& frame) {
     return out;
 }
 
-}  // namespace flightplan::platform
+std::string textUpToCursor(const ScreenFrame& frame) {
+    std::string text;
+    for (int row = 1; row <= frame.cursorRow; ++row) {
+        const int end = row == frame.cursorRow ? frame.cursorColumn - 1 : frame.columns;
+        const Cell* cells = frame.cells.data() + (row - 1) * frame.columns;
+        for (int column = 0; column < end; ++column) appendGlyph(text, cells[column].character);
+        if (row < frame.cursorRow) text += '\n';
+    }
+    return text;
+}
+
+}  // namespace flightplan::terminal
