@@ -14,6 +14,9 @@ struct Cell {
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// A cell that shows nothing: a blank, or 00h, which shows as one.
+constexpr bool isBlank(Cell cell) noexcept { return cell.character == 0x20 || cell.character == 0x00; }
+
 struct ScreenFrame {
     int columns = 80;
     int rows = 25;

@@ -6,12 +6,6 @@
 
 namespace flightplan::terminal {
 
-namespace {
-
-bool isBlank(Cell cell) { return cell.character == 0x20 || cell.character == 0x00; }
-
-}  // namespace
-
 void LineDisplay::remember(const ScreenFrame& frame) {
     columns_ = frame.columns;
     cells_.assign(frame.cells.begin(), frame.cells.end());

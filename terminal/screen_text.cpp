@@ -6,12 +6,6 @@
 
 namespace flightplan::terminal {
 
-namespace {
-
-bool isBlank(Cell cell) { return cell.character == 0x20 || cell.character == 0x00; }
-
-}  // namespace
-
 std::string screenText(const ScreenFrame& frame) {
     std::vector<std::string> rows;
     std::size_t used = 0;

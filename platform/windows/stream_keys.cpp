@@ -43,7 +43,7 @@ StreamKeys::StreamKeys(HANDLE input) : shared_(std::make_shared<Shared>(input)) 
 
 StreamKeys::~StreamKeys() = default;
 
-BytesRead StreamKeys::waitForBytes(std::optional<std::chrono::milliseconds> limit) {
+BytesRead StreamKeys::wait(std::optional<std::chrono::milliseconds> limit) {
     const HANDLE waits[] = {shared_->arrived, terminationEvent()};
     const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, limit ? static_cast<DWORD>(limit->count()) : INFINITE);
     if (woken == WAIT_TIMEOUT) return {BytesRead::Outcome::timedOut, {}};

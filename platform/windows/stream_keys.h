@@ -1,37 +1,33 @@
 #pragma once
-// Keys from a pipe, a file or a console left in its line mode, read by the
-// key loop's rules (terminal/key_loop.h): LF, CR and CR LF each end a line,
-// and a read that fails is the end of the input as well. The bytes are read
-// on a thread of their own, so a wait for them can time out and wakes when
-// the run is asked to end.
+// The bytes of keys from a pipe, a file or a console left in its line mode,
+// for the terminal device's wait, read on a thread of their own, so a wait
+// for them can time out and wakes when the run is asked to end.
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <windows.h>
 
-#include "terminal/key_decoder.h"
-#include "terminal/key_loop.h"
-#include "terminal/key_source.h"
+#include "platform/terminal_device.h"
 
 namespace flightplan::platform {
 
-class StreamKeys final : public KeySource {
+class StreamKeys {
 public:
     explicit StreamKeys(HANDLE input);
     ~StreamKeys();
     StreamKeys(const StreamKeys&) = delete;
     StreamKeys& operator=(const StreamKeys&) = delete;
 
-    Key nextKey() override { return loop_.nextKey(); }
+    // As TerminalDevice::waitForBytes promises.
+    BytesRead wait(std::optional<std::chrono::milliseconds> limit);
 
 private:
     struct Shared;
-    BytesRead waitForBytes(std::optional<std::chrono::milliseconds> limit);
 
     std::shared_ptr<Shared> shared_;
     std::string bytes_;  // the last bytes taken from the thread
-    KeyLoop loop_{KeyDecoder::Mode::stream, [this](auto limit) { return waitForBytes(limit); }};
 };
 
 }  // namespace flightplan::platform
