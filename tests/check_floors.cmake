@@ -1,6 +1,6 @@
 # Each floor includes only headers of its own floor or those below it, in
 # this order (textio/ itself holds the error state, the leaf of its rooms):
-set(floors platform textio textio/number textio/console textio/channel textio/frame core programs)
+set(floors platform terminal textio textio/number textio/console textio/channel textio/frame core programs)
 # The ports beneath platform/ are reached only through its interface, and
 # only a port includes the operating system's headers (C++'s own have no
 # ".h"): the interface and the code every port shares are written in the
@@ -24,7 +24,7 @@ function(floor_of path out)
 endfunction()
 
 set(failures "")
-foreach(top platform textio core programs)
+foreach(top platform terminal textio core programs)
   file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${top}/*.h ${ROOT}/${top}/*.cpp)
   foreach(file ${files})
     floor_of("${file}" own)

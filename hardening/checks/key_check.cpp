@@ -2,15 +2,15 @@
 #include <vector>
 
 #include "hardening/checks/fuzz_checks.h"
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace flightplan::hardening {
 
 namespace {
 
-using platform::Key;
-using platform::KeyDecoder;
-using platform::KeyKind;
+using terminal::Key;
+using terminal::KeyDecoder;
+using terminal::KeyKind;
 
 std::vector<Key> drain(KeyDecoder& decoder) {
     std::vector<Key> keys;

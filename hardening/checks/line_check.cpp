@@ -4,8 +4,8 @@
 
 #include "hardening/checks/fuzz_checks.h"
 #include "hardening/checks/reference_screen.h"
-#include "platform/display.h"
-#include "platform/key_decoder.h"
+#include "terminal/display.h"
+#include "terminal/key_decoder.h"
 #include "textio/console/line_input.h"
 #include "textio/number/number_text.h"
 
@@ -13,11 +13,11 @@ namespace flightplan::hardening {
 
 namespace {
 
-using platform::Key;
-using platform::KeyKind;
+using terminal::Key;
+using terminal::KeyKind;
 
 // The decoded keys, then Enter for ever, as a reader at the end of its input.
-class ScriptedKeys final : public platform::KeySource {
+class ScriptedKeys final : public terminal::KeySource {
 public:
     explicit ScriptedKeys(std::vector<Key> keys) : keys_(std::move(keys)) {}
     Key nextKey() override {
@@ -93,7 +93,7 @@ void checkLineInput(const std::uint8_t* data, std::size_t size) {
     ByteStream in(data, size);
     const int settings = in.byte();
     const int columns = settings & 1 ? 40 : 80;
-    const auto mode = settings & 2 ? platform::KeyDecoder::Mode::stream : platform::KeyDecoder::Mode::terminal;
+    const auto mode = settings & 2 ? terminal::KeyDecoder::Mode::stream : terminal::KeyDecoder::Mode::terminal;
     InputStatement statement;
     statement.flags = static_cast<std::uint8_t>(settings & 0xC0);
     const int linesBefore = in.below(30);
@@ -103,13 +103,13 @@ void checkLineInput(const std::uint8_t* data, std::size_t size) {
     typedLength = typedLength * (typedLength >= 128 ? 4 : 1);
     const std::string_view typed = in.bytes(typedLength);
 
-    platform::KeyDecoder decoder(mode);
+    terminal::KeyDecoder decoder(mode);
     decoder.feed(typed);
     decoder.flush();
     std::vector<Key> keys;
     while (const auto key = decoder.take()) keys.push_back(*key);
 
-    platform::NoDisplay display;
+    terminal::NoDisplay display;
     TextConsole console(display, columns);
     ReferenceScreen reference(columns);
     console.startConsole();

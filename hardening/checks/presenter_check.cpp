@@ -4,8 +4,8 @@
 
 #include "hardening/checks/fuzz_checks.h"
 #include "hardening/checks/terminal_model.h"
-#include "platform/cp437.h"
-#include "platform/presenter.h"
+#include "terminal/cp437.h"
+#include "terminal/presenter.h"
 #include "textio/console/screen_model.h"
 
 namespace flightplan::hardening {
@@ -35,7 +35,7 @@ void compareNarrow(const TerminalModel& terminal, int step) {
 // Whether the terminal shows the frame's rows from `top` on and its columns
 // from `left` on, as far as it reaches, blank rows below, and the cursor as
 // the frame says.
-bool showsFrame(const TerminalModel& terminal, const platform::ScreenFrame& frame, int top, int left) {
+bool showsFrame(const TerminalModel& terminal, const terminal::ScreenFrame& frame, int top, int left) {
     const int columns = std::min(frame.columns - left + 1, terminal.columns());
     if (frame.cursorRow < top || frame.cursorRow >= top + terminal.rows()) return false;
     for (int row = 1; row <= terminal.rows(); ++row) {
@@ -44,7 +44,7 @@ bool showsFrame(const TerminalModel& terminal, const platform::ScreenFrame& fram
         for (int column = 1; column <= terminal.columns(); ++column) {
             char32_t wanted = U' ';
             if (consoleRow <= frame.rows && column <= columns)
-                wanted = platform::cp437Glyphs
+                wanted = terminal::cp437Glyphs
                     [frame.cells[static_cast<std::size_t>((consoleRow - 1) * frame.columns + left + column - 2)]
                          .character];
             if (terminal.at(row, column) != wanted) return false;
@@ -62,11 +62,11 @@ bool showsFrame(const TerminalModel& terminal, const platform::ScreenFrame& fram
 // of up to 25 rows may show it on its own last row, as a line printer does,
 // with rows from its scrollback above the console's (a hand-back then keeps
 // that picture).
-bool feeding(const TerminalModel& terminal, const platform::ScreenFrame& frame) {
+bool feeding(const TerminalModel& terminal, const terminal::ScreenFrame& frame) {
     return !frame.cursorVisible && frame.cursorRow == frame.rows - 1 && terminal.rows() <= frame.rows;
 }
 
-void compare(const TerminalModel& terminal, const platform::ScreenFrame& frame, int step, bool fed) {
+void compare(const TerminalModel& terminal, const terminal::ScreenFrame& frame, int step, bool fed) {
     if (!terminal.unknown().empty()) fail(step, "sequence the terminal model does not know: " + terminal.unknown());
     if (!terminal.attributesNormal()) fail(step, "attributes left changed");
     if (terminal.columns() < 40) {
@@ -90,11 +90,11 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
     const int columns = (settings & 1) || terminalColumns < 80 ? 40 : 80;
     ScreenModel model(columns);
     model.clear();
-    platform::Presenter presenter(terminalColumns, terminalRows);
+    terminal::Presenter presenter(terminalColumns, terminalRows);
     TerminalModel terminal(terminalColumns, terminalRows);
     terminal.resize(terminalColumns, terminalRows, stale);
-    platform::ScreenFrame last;
-    std::vector<platform::Cell> lastCells;  // the frame's cells as they were when taken
+    terminal::ScreenFrame last;
+    std::vector<terminal::Cell> lastCells;  // the frame's cells as they were when taken
     const auto take = [&](bool cursorVisible) {
         last = model.takeFrame(cursorVisible);
         lastCells.assign(last.cells.begin(), last.cells.end());

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/linux/descriptor.h"
-#include "platform/terminal.h"
+#include "platform/terminal_device.h"
 
 namespace flightplan::platform {
 

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "platform/linux/descriptor.h"
-#include "platform/terminal_rules.h"
+#include "platform/whole_writes.h"
 
 namespace flightplan::platform {
 

@@ -9,7 +9,7 @@
 #include "platform/linux/descriptor.h"
 #include "platform/linux/stop_bytes.h"
 #include "platform/linux/terminal_modes.h"
-#include "platform/terminal_rules.h"
+#include "platform/whole_writes.h"
 
 namespace flightplan::platform {
 

@@ -7,13 +7,9 @@
 #include <csignal>
 #include <vector>
 
-namespace flightplan::platform {
+#include "platform/terminal_device.h"
 
-enum class TerminalChange {
-    none,
-    resized,         // the terminal kept its contents at a new size
-    contentsUnknown  // the process continued after a stop
-};
+namespace flightplan::platform {
 
 class TerminalSignals {
 public:

@@ -2,12 +2,9 @@
 // The size a terminal tells, in columns and rows.
 #include <optional>
 
-namespace flightplan::platform {
+#include "platform/terminal_device.h"
 
-struct TerminalSize {
-    int columns = 80;
-    int rows = 25;
-};
+namespace flightplan::platform {
 
 // None when the terminal tells none (or a size of nothing).
 std::optional<TerminalSize> terminalSize(int fd) noexcept;

@@ -2,7 +2,7 @@
 # built as a unity build (scripts/web): names local to a file differ from
 # those of the port's other files.
 set(port_sources
-  page_bridge.cpp terminal.cpp argument_text.cpp file_calls.cpp printer_calls.cpp serial_calls.cpp signals.cpp clock.cpp
+  page_bridge.cpp terminal_device.cpp argument_text.cpp file_calls.cpp printer_calls.cpp serial_calls.cpp signals.cpp clock.cpp
   tone_output.cpp typed_bytes.cpp)
 list(TRANSFORM port_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 target_sources(platform PRIVATE ${port_sources})

@@ -1,7 +1,5 @@
 #include "platform/web/typed_bytes.h"
 
-#include <array>
-
 #include "platform/signals.h"
 #include "platform/web/page_bridge.h"
 
@@ -16,19 +14,17 @@ constexpr int keyPollMs = 10;
 }  // namespace
 
 // The page queues what is typed; its queue is looked at between the page's turns.
-ByteWait typedBytes() {
-    return [bytes = std::array<char, 256>{}](std::optional<std::chrono::milliseconds> limit) mutable {
-        const auto start = std::chrono::steady_clock::now();
-        for (;;) {
-            const int count = page::takeTypedBytes(bytes.data(), static_cast<int>(bytes.size()));
-            if (count > 0) return BytesRead{BytesRead::Outcome::bytes, {bytes.data(), static_cast<std::size_t>(count)}};
-            // Ctrl+C: the loop ends the run.
-            if (pendingTermination() != 0) return BytesRead{};
-            if (limit && std::chrono::steady_clock::now() - start >= *limit)
-                return BytesRead{BytesRead::Outcome::timedOut, {}};
-            page::yieldToPage(keyPollMs);
-        }
-    };
+BytesRead TypedBytes::wait(std::optional<std::chrono::milliseconds> limit) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const int count = page::takeTypedBytes(bytes_.data(), static_cast<int>(bytes_.size()));
+        if (count > 0) return BytesRead{BytesRead::Outcome::bytes, {bytes_.data(), static_cast<std::size_t>(count)}};
+        // Ctrl+C: the key loop ends the run.
+        if (pendingTermination() != 0) return BytesRead{};
+        if (limit && std::chrono::steady_clock::now() - start >= *limit)
+            return BytesRead{BytesRead::Outcome::timedOut, {}};
+        page::yieldToPage(keyPollMs);
+    }
 }
 
 }  // namespace flightplan::platform

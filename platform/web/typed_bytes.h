@@ -1,9 +1,20 @@
 #pragma once
-// The key loop's wait for what the page's terminal widget sends.
-#include "platform/key_loop.h"
+// What the page's terminal widget sends, for the terminal device's wait.
+#include <array>
+#include <chrono>
+#include <optional>
+
+#include "platform/terminal_device.h"
 
 namespace flightplan::platform {
 
-ByteWait typedBytes();
+class TypedBytes {
+public:
+    // As TerminalDevice::waitForBytes promises; Ctrl+C wakes it with no bytes.
+    BytesRead wait(std::optional<std::chrono::milliseconds> limit);
+
+private:
+    std::array<char, 256> bytes_{};
+};
 
 }  // namespace flightplan::platform

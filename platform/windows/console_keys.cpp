@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace flightplan::platform {
 
@@ -12,6 +12,15 @@ namespace {
 constexpr std::uint8_t leftScanCode = 0x4B;
 constexpr DWORD altKeys = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
 constexpr DWORD ctrlKeys = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
+
+constexpr std::string_view enter = "\r";
+constexpr std::string_view backspace = "\x7f";
+constexpr std::string_view escape = "\x1b";
+constexpr std::string_view left = "\x1b[D";
+constexpr std::string_view noCharacter = "\x1b[Z";
+// Ctrl+Backspace gives character 7Fh, which as a byte would be Backspace: its
+// glyph (U+2302) is read back as 7Fh.
+constexpr std::string_view character7F = "\xE2\x8C\x82";
 
 // Keys without a character that the keyboard service never hands over: the
 // modifiers and locks, and the keys a PC keyboard does not have.
@@ -26,9 +35,15 @@ bool isSilent(WORD virtualKey) {
     return std::find(silentKeys.begin(), silentKeys.end(), virtualKey) != silentKeys.end();
 }
 
-std::uint8_t byteOf(wchar_t character) {
-    if (character < 0x80) return static_cast<std::uint8_t>(character);  // control characters included
-    return cp437Byte(static_cast<char32_t>(character)).value_or(0);
+std::string utf8(char32_t character) {
+    std::string out;
+    appendUtf8(out, character);
+    return out;
+}
+
+std::string characterBytes(char32_t character) {
+    if (character == 0x7F) return std::string(character7F);
+    return utf8(character);  // control characters included
 }
 
 // Keypad digits held with Alt build a character code instead.
@@ -44,56 +59,63 @@ bool isLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 }  // namespace
 
 void ConsoleKeys::add(const KEY_EVENT_RECORD& event) {
-    const auto key = keyOf(event);
+    const auto key = bytesOf(event);
     if (!key) return;
     const int times = std::max<int>(1, event.wRepeatCount);
     for (int i = 0; i < times; ++i) keys_.push_back(*key);
 }
 
-std::optional<Key> ConsoleKeys::take() {
-    if (keys_.empty()) return std::nullopt;
-    const Key key = keys_.front();
-    keys_.pop_front();
-    return key;
+std::string ConsoleKeys::take() {
+    std::string bytes;
+    while (!keys_.empty()) {
+        const bool lone = keys_.front() == escape;
+        bytes += keys_.front();
+        keys_.pop_front();
+        if (lone) break;
+    }
+    return bytes;
 }
 
-std::optional<Key> ConsoleKeys::keyOf(const KEY_EVENT_RECORD& event) {
+std::optional<std::string> ConsoleKeys::bytesOf(const KEY_EVENT_RECORD& event) {
     const wchar_t character = event.uChar.UnicodeChar;
     // A character typed as Alt and digits comes with the release of Alt.
     if (!event.bKeyDown) {
-        if (event.wVirtualKeyCode == VK_MENU && character != 0) return Key{KeyKind::character, byteOf(character)};
+        if (event.wVirtualKeyCode == VK_MENU && character != 0) return characterBytes(character);
         return std::nullopt;
     }
     if (character == 0 && isSilent(event.wVirtualKeyCode)) return std::nullopt;
     if (isHighSurrogate(character)) {
         highSurrogate_ = true;
+        high_ = character;
         return std::nullopt;
     }
     const bool pairEnds = isLowSurrogate(character) && highSurrogate_;
     highSurrogate_ = false;
-    if (pairEnds) return Key{KeyKind::character, 0};  // code page 437 has nothing beyond 16 bits
+    if (pairEnds)
+        return utf8(0x10000 + ((static_cast<char32_t>(high_) - 0xD800) << 10) +
+                    (static_cast<char32_t>(character) - 0xDC00));
     const DWORD modifiers = event.dwControlKeyState;
     // AltGr is Ctrl and right Alt: its characters are characters.
     if ((modifiers & altKeys) != 0 && (modifiers & ctrlKeys) == 0) {
         if (isKeypadDigit(event)) return std::nullopt;
-        return Key{KeyKind::character, 0};
+        return std::string(noCharacter);
     }
     switch (character) {
     case 0x0D:
-        return Key{KeyKind::enter};
+        return std::string(enter);
     case 0x08:
-        return Key{KeyKind::backspace};
+        return std::string(backspace);
     case 0x1B:
-        return Key{KeyKind::escape};
+        return std::string(escape);
     default:
         break;
     }
-    if (character != 0) return Key{KeyKind::character, byteOf(character)};
+    if (character != 0) return characterBytes(character);
     // Some consoles leave the character out of Esc: the key itself decides.
-    if (event.wVirtualKeyCode == VK_ESCAPE) return Key{KeyKind::escape};
-    const bool left = event.wVirtualScanCode == leftScanCode || event.wVirtualKeyCode == VK_LEFT;
-    if (left && (modifiers & ctrlKeys) == 0) return Key{KeyKind::left};
-    return Key{KeyKind::character, 0};
+    if (event.wVirtualKeyCode == VK_ESCAPE) return std::string(escape);
+    const bool isLeft = event.wVirtualScanCode == leftScanCode || event.wVirtualKeyCode == VK_LEFT;
+    if (isLeft && (modifiers & ctrlKeys) == 0) return std::string(left);
+    return std::string(noCharacter);
 }
 
 }  // namespace flightplan::platform

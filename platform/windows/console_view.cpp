@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/windows/sequence_pieces.h"
 
 namespace flightplan::platform {
@@ -33,12 +32,14 @@ bool writeWhole(HANDLE console, std::wstring_view wide) {
     return true;
 }
 
+}  // namespace
+
 // To a console that passes the sequences on (sequence_pieces.h): each piece
 // written from the buffer's top left corner, where the console's cursor is
 // put before it. The console hands that move on to its terminal too, so the
 // terminal's cursor is saved after each piece of text and restored before
 // the next piece (a run of line feeds leaves it where it was).
-class PassingOn {
+class ConsoleView::PassingOn {
 public:
     explicit PassingOn(HANDLE console) : console_(console) {
         // The console shows its own cursor after each write unless it is hidden.
@@ -79,111 +80,7 @@ private:
     bool saved_ = false;
 };
 
-// The presenter's output, as on a terminal.
-class SequenceView final : public ConsoleView {
-public:
-    SequenceView(HANDLE console, bool passedOn, Presenter& presenter)
-        : console_(console), window_(consoleWindow(console)), presenter_(presenter) {
-        // The presenter draws for this window from now on, knowing nothing of
-        // what it shows; what the presenter keeps (the last frame) stays.
-        presenter_.resize(widthOf(window_), heightOf(window_));
-        if (passedOn) passingOn_ = std::make_unique<PassingOn>(console);
-    }
-
-    void show(const ScreenFrame& frame) override { send(presenter_.update(frame)); }
-    // The command processor starts its prompt on a row of its own.
-    void handBack(const ScreenFrame& frame) override {
-        send(presenter_.endOfRun(frame, Presenter::Prompt::onItsOwnRow));
-    }
-    void resize() override {
-        window_ = consoleWindow(console_);
-        presenter_.resize(widthOf(window_), heightOf(window_));
-        send(presenter_.repaint());
-    }
-    int columns() const noexcept override { return widthOf(window_); }
-
-private:
-    void send(std::string_view bytes) {
-        // What the console did not take it does not show: draw it all anew next time.
-        if (!bytes.empty() && !write(utf16(bytes))) presenter_.resize(widthOf(window_), heightOf(window_));
-    }
-    // Whether every character went out.
-    bool write(std::wstring_view wide) {
-        return passingOn_ != nullptr ? passingOn_->write(wide) : writeWhole(console_, wide);
-    }
-
-    HANDLE console_;
-    SMALL_RECT window_;
-    Presenter& presenter_;
-    std::unique_ptr<PassingOn> passingOn_;
-};
-
-// The whole frame into the window's top rows at each change; the console
-// itself brings its display up to date.
-class CellView final : public ConsoleView {
-public:
-    CellView(HANDLE console, Presenter& presenter)
-        : console_(console), window_(consoleWindow(console)), presenter_(presenter) {
-        if (!GetConsoleCursorInfo(console_, &savedCursor_)) savedCursor_ = CONSOLE_CURSOR_INFO{25, TRUE};
-    }
-
-    void show(const ScreenFrame& frame) override {
-        presenter_.record(frame);
-        draw(frame);
-        placeCursor(frame, frame.cursorVisible);
-    }
-    void handBack(const ScreenFrame& frame) override {
-        presenter_.record(frame);
-        draw(frame);
-        placeCursor(frame, true);
-    }
-    void resize() override {
-        window_ = consoleWindow(console_);
-        if (const ScreenFrame* last = presenter_.lastFrame()) {
-            draw(*last);
-            placeCursor(*last, last->cursorVisible);
-        }
-    }
-    int columns() const noexcept override { return widthOf(window_); }
-
-private:
-    void draw(const ScreenFrame& frame) {
-        const int columns = std::min(frame.columns, widthOf(window_));
-        const int rows = std::min(frame.rows, heightOf(window_));
-        if (columns <= 0 || rows <= 0) return;
-        cells_.resize(static_cast<std::size_t>(columns * rows));
-        for (int row = 0; row < rows; ++row) {
-            for (int column = 0; column < columns; ++column) {
-                const Cell cell = frame.cells[static_cast<std::size_t>(row * frame.columns + column)];
-                CHAR_INFO& out = cells_[static_cast<std::size_t>(row * columns + column)];
-                out.Char.UnicodeChar = static_cast<wchar_t>(cp437Glyphs[cell.character]);
-                out.Attributes = cell.attribute;  // the PC's and the console's attribute bits are the same
-            }
-        }
-        SMALL_RECT region{window_.Left, window_.Top, static_cast<SHORT>(window_.Left + columns - 1),
-                          static_cast<SHORT>(window_.Top + rows - 1)};
-        WriteConsoleOutputW(console_, cells_.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
-                            COORD{0, 0}, &region);
-    }
-
-    void placeCursor(const ScreenFrame& frame, bool visible) {
-        const int column = std::clamp(frame.cursorColumn, 1, std::max(1, widthOf(window_)));
-        const int row = std::clamp(frame.cursorRow, 1, std::max(1, heightOf(window_)));
-        SetConsoleCursorPosition(console_, COORD{static_cast<SHORT>(window_.Left + column - 1),
-                                                 static_cast<SHORT>(window_.Top + row - 1)});
-        CONSOLE_CURSOR_INFO cursor = savedCursor_;
-        cursor.bVisible = visible;
-        SetConsoleCursorInfo(console_, &cursor);
-    }
-
-    HANDLE console_;
-    SMALL_RECT window_;
-    Presenter& presenter_;  // keeps the last frame, to draw again
-    CONSOLE_CURSOR_INFO savedCursor_{};
-    std::vector<CHAR_INFO> cells_;
-};
-
-}  // namespace
+namespace {
 
 SMALL_RECT consoleWindow(HANDLE console) {
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -192,10 +89,51 @@ SMALL_RECT consoleWindow(HANDLE console) {
     return info.srWindow;
 }
 
-std::unique_ptr<ConsoleView> makeConsoleView(HANDLE console, ConsoleOutput output, Presenter& presenter) {
-    if (output != ConsoleOutput::cells)
-        return std::make_unique<SequenceView>(console, output == ConsoleOutput::passedOn, presenter);
-    return std::make_unique<CellView>(console, presenter);
+}  // namespace
+
+ConsoleView::ConsoleView(HANDLE console, ConsoleOutput output) : console_(console), window_(consoleWindow(console)) {
+    if (!GetConsoleCursorInfo(console_, &savedCursor_)) savedCursor_ = CONSOLE_CURSOR_INFO{25, TRUE};
+    if (output == ConsoleOutput::passedOn) passingOn_ = std::make_unique<PassingOn>(console);
 }
+
+ConsoleView::~ConsoleView() = default;
+
+bool ConsoleView::write(std::string_view bytes) {
+    if (bytes.empty()) return true;
+    const std::wstring wide = utf16(bytes);
+    return passingOn_ != nullptr ? passingOn_->write(wide) : writeWhole(console_, wide);
+}
+
+TerminalSize ConsoleView::window() {
+    window_ = consoleWindow(console_);
+    return {widthOf(window_), heightOf(window_)};
+}
+
+void ConsoleView::drawCells(const CellPicture& picture) {
+    const int columns = std::min(picture.columns, widthOf(window_));
+    const int rows = std::min(picture.rows, heightOf(window_));
+    if (columns <= 0 || rows <= 0) return;
+    cells_.resize(static_cast<std::size_t>(columns * rows));
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const GlyphCell cell = picture.cells[static_cast<std::size_t>(row * picture.columns + column)];
+            CHAR_INFO& out = cells_[static_cast<std::size_t>(row * columns + column)];
+            out.Char.UnicodeChar = static_cast<wchar_t>(cell.glyph);
+            out.Attributes = cell.attribute;  // the PC's and the console's attribute bits are the same
+        }
+    }
+    SMALL_RECT region{window_.Left, window_.Top, static_cast<SHORT>(window_.Left + columns - 1),
+                      static_cast<SHORT>(window_.Top + rows - 1)};
+    WriteConsoleOutputW(console_, cells_.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
+                        COORD{0, 0}, &region);
+    const int column = std::clamp(picture.cursorColumn, 1, std::max(1, widthOf(window_)));
+    const int row = std::clamp(picture.cursorRow, 1, std::max(1, heightOf(window_)));
+    SetConsoleCursorPosition(console_, COORD{static_cast<SHORT>(window_.Left + column - 1),
+                                             static_cast<SHORT>(window_.Top + row - 1)});
+    CONSOLE_CURSOR_INFO cursor = savedCursor_;
+    cursor.bVisible = picture.cursorVisible;
+    SetConsoleCursorInfo(console_, &cursor);
+}
+
 
 }  // namespace flightplan::platform

@@ -1,34 +1,42 @@
 #pragma once
-// How the console's frames reach a Windows console screen buffer: as
-// virtual-terminal output through the presenter every port shares, or as
-// cells written straight into the buffer (console_choice.h says which).
+// How bytes and cells reach a console screen buffer: virtual-terminal output
+// written as text (in pieces, to a console that passes it on to a terminal of
+// its own), or cells written straight into the buffer's visible window
+// (console_choice.h says which).
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include <windows.h>
 
-#include "platform/display.h"
-#include "platform/presenter.h"
+#include "platform/terminal_device.h"
 #include "platform/windows/console_choice.h"
 
 namespace flightplan::platform {
 
 class ConsoleView {
 public:
-    virtual ~ConsoleView() = default;
-    virtual void show(const ScreenFrame& frame) = 0;
-    // The last frame, then the cursor shown at the console cursor.
-    virtual void handBack(const ScreenFrame& frame) = 0;
-    // The window has a new size: draw the last frame again.
-    virtual void resize() = 0;
-    virtual int columns() const noexcept = 0;
+    ConsoleView(HANDLE console, ConsoleOutput output);
+    ~ConsoleView();
+    ConsoleView(const ConsoleView&) = delete;
+    ConsoleView& operator=(const ConsoleView&) = delete;
+
+    // UTF-8 text and sequences; whether every character went out.
+    bool write(std::string_view bytes);
+    // The picture into the window's top rows; the console brings its display
+    // up to date itself.
+    void drawCells(const CellPicture& picture);
+    // The visible window's size, read again.
+    TerminalSize window();
+
+private:
+    class PassingOn;
+
+    HANDLE console_;
+    SMALL_RECT window_;
+    std::unique_ptr<PassingOn> passingOn_;
+    CONSOLE_CURSOR_INFO savedCursor_{};
+    std::vector<CHAR_INFO> cells_;
 };
-
-// The view for a console screen buffer, its output modes set for `output`.
-// Every frame shown goes through `presenter`, which keeps the last one (and
-// draws them, for sequences); it outlives the view.
-std::unique_ptr<ConsoleView> makeConsoleView(HANDLE console, ConsoleOutput output, Presenter& presenter);
-
-// The visible window of the buffer.
-SMALL_RECT consoleWindow(HANDLE console);
 
 }  // namespace flightplan::platform

@@ -1,8 +1,9 @@
 # The port's sources (README.md beside this folder).
 set(port_sources
-  # The console: the Terminal, its views, the choice of the view, the pieces
+  # The console: its device beneath the Terminal, its view, the choice of the view, the pieces
   # for a console that passes sequences on, its keys.
-  terminal.cpp console_view.cpp console_choice.cpp sequence_pieces.cpp console_keys.cpp stream_keys.cpp line_code_page.cpp
+  terminal_device.cpp console_view.cpp console_choice.cpp sequence_pieces.cpp console_keys.cpp stream_keys.cpp
+  line_code_page.cpp
   argument_text.cpp
   # Files and devices, GetLastError meanings.
   file_calls.cpp file_errors.cpp printer_device.cpp serial_device.cpp tick_wait.cpp

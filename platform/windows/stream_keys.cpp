@@ -4,7 +4,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/key_source.h"
 #include "platform/windows/line_code_page.h"
 #include "platform/windows/termination.h"
 
@@ -62,7 +61,7 @@ StreamKeys::~StreamKeys() = default;
 
 // The bytes read before a failed read come first; the next wait, which the
 // ended thread would never wake, throws at once.
-BytesRead StreamKeys::waitForBytes(std::optional<std::chrono::milliseconds> limit) {
+BytesRead StreamKeys::wait(std::optional<std::chrono::milliseconds> limit) {
     if (unreadable_) throw KeysUnreadable{};
     const HANDLE waits[] = {shared_->arrived, terminationEvent()};
     const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, limit ? static_cast<DWORD>(limit->count()) : INFINITE);

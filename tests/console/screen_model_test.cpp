@@ -211,7 +211,7 @@ TEST(ScreenModel, ClearBlanksEverythingIncludingRow25) {
 // A display keeps the rows that left the window in its scrollback: the frame
 // hands them over in the order they left, as they were, once.
 TEST(ScreenModel, FrameHoldsTheRowsThatLeftTheWindow) {
-    const auto rowsLeft = [](const platform::ScreenFrame& frame) {
+    const auto rowsLeft = [](const terminal::ScreenFrame& frame) {
         std::vector<std::string> rows;
         for (std::size_t at = 0; at < frame.scrolledOff.size(); at += 40) {
             std::string text;

@@ -11,17 +11,17 @@
 namespace flightplan {
 namespace {
 
-struct RecordingDisplay final : platform::Display {
+struct RecordingDisplay final : terminal::Display {
     struct Seen {
-        std::vector<platform::Cell> cells;
-        platform::ScreenFrame frame;
+        std::vector<terminal::Cell> cells;
+        terminal::ScreenFrame frame;
     };
     std::vector<Seen> frames;
     std::vector<Seen> finished;
 
-    static Seen copy(const platform::ScreenFrame& frame) { return {{frame.cells.begin(), frame.cells.end()}, frame}; }
-    void show(const platform::ScreenFrame& frame) override { frames.push_back(copy(frame)); }
-    void finish(const platform::ScreenFrame& frame) override { finished.push_back(copy(frame)); }
+    static Seen copy(const terminal::ScreenFrame& frame) { return {{frame.cells.begin(), frame.cells.end()}, frame}; }
+    void show(const terminal::ScreenFrame& frame) override { frames.push_back(copy(frame)); }
+    void finish(const terminal::ScreenFrame& frame) override { finished.push_back(copy(frame)); }
 };
 
 TEST(TextConsole, NumberTextFollowsTheFitRule) {

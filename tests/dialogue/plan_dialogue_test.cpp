@@ -11,7 +11,7 @@ namespace flightplan {
 namespace {
 
 struct Dialogue {
-    platform::NoDisplay display;
+    terminal::NoDisplay display;
     TextConsole console{display};
     support::ScriptedKeys keys;
     LineInput input{console, keys};

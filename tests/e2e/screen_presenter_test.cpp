@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "e2e/tmux_session.h"
-#include "platform/cp437.h"
-#include "platform/presenter.h"
+#include "terminal/cp437.h"
+#include "terminal/presenter.h"
 #include "textio/console/screen_model.h"
 
 namespace flightplan {
@@ -28,7 +28,7 @@ std::vector<std::string> expectedScreen(const ScreenModel& model, int top, int t
         std::string text;
         if (row >= 1 && row <= ScreenModel::rows)
             for (int column = 1; column <= std::min(model.columns(), terminalColumns); ++column)
-                platform::appendGlyph(text, model.cellAt(row, column).character);
+                terminal::appendGlyph(text, model.cellAt(row, column).character);
         while (!text.empty() && text.back() == ' ') text.pop_back();
         rows.push_back(text);
     }
@@ -77,7 +77,7 @@ TEST_P(PresenterInTerminal, TerminalShowsTheModel) {
     ASSERT_GE(fd, 0);
 
     ScreenModel model(consoleColumns);
-    platform::Presenter presenter(terminalColumns, terminalRows);
+    terminal::Presenter presenter(terminalColumns, terminalRows);
     std::mt19937 random(static_cast<unsigned>(consoleColumns * 1000 + terminalColumns * 10 + terminalRows));
     for (int frame = 0; frame < 80; ++frame) {
         const int operations = frame % 5 == 4 ? 400 : 1 + static_cast<int>(random() % 12);

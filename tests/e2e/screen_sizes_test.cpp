@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "e2e/tmux_session.h"
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 #include "support/worked_plans.h"
@@ -169,7 +169,7 @@ TEST(ScreenSizes, EveryPlanRowReachesTheHistoryOnceThroughAResizeStorm) {
             filePlan.push_back(row);
             row.clear();
         } else if (byte != '\r') {
-            platform::appendGlyph(row, static_cast<std::uint8_t>(byte));
+            terminal::appendGlyph(row, static_cast<std::uint8_t>(byte));
         }
     }
     filePlan.push_back("Flight Plan created Commander.  Saved under: SCRN:");

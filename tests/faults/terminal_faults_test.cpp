@@ -8,7 +8,7 @@
 
 #include "fault_fixture.h"
 #include "hardening/checks/terminal_model.h"
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
 namespace flightplan {
 namespace {
@@ -69,7 +69,7 @@ std::vector<std::string> rowsShown(const std::string& bytes) {
     for (int row = 1; row <= terminal.rows(); ++row) {
         std::string text;
         for (int column = 1; column <= terminal.columns(); ++column)
-            platform::appendUtf8(text, terminal.at(row, column));
+            terminal::appendUtf8(text, terminal.at(row, column));
         text.erase(text.find_last_not_of(' ') + 1);
         rows.push_back(text);
     }

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/display.h"
-#include "platform/key_source.h"
+#include "terminal/display.h"
+#include "terminal/key_source.h"
 #include "platform/signals.h"
 #include "textio/console/line_input.h"
 #include "textio/frame/run_frame.h"
@@ -21,13 +21,13 @@ namespace {
 using support::FakeOutput;
 using Log = std::vector<std::string>;
 
-struct NoKeys final : platform::KeySource {
-    platform::Key nextKey() override { return {platform::KeyKind::enter, 0}; }
+struct NoKeys final : terminal::KeySource {
+    terminal::Key nextKey() override { return {terminal::KeyKind::enter, 0}; }
 };
 
 // A whole run over a console without a terminal and a tone on a fake clock.
 struct Frame {
-    platform::NoDisplay display;
+    terminal::NoDisplay display;
     NoKeys keys;
     TextConsole console{display};
     LineInput input{console, keys};

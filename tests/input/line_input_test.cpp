@@ -10,7 +10,7 @@
 namespace flightplan {
 namespace {
 
-using platform::KeyKind;
+using terminal::KeyKind;
 
 std::string trimmed(const TextConsole& console, int row) {
     std::string text = console.rowText(row);
@@ -19,7 +19,7 @@ std::string trimmed(const TextConsole& console, int row) {
 }
 
 struct Fixture {
-    platform::NoDisplay display;
+    terminal::NoDisplay display;
     TextConsole console{display};
     support::ScriptedKeys keys;
     LineInput input{console, keys};
@@ -235,10 +235,10 @@ TEST(LineInput, TypeAheadIsTheNextLinesKeys) {
 
 // Keys that cannot be read end the statement with a device error at its caller.
 TEST(LineInput, UnreadableKeysAreADeviceError) {
-    struct Unreadable final : platform::KeySource {
-        platform::Key nextKey() override { throw platform::KeysUnreadable{}; }
+    struct Unreadable final : terminal::KeySource {
+        terminal::Key nextKey() override { throw platform::KeysUnreadable{}; }
     } keys;
-    platform::NoDisplay display;
+    terminal::NoDisplay display;
     TextConsole console{display};
     LineInput input{console, keys};
     const Site site;

@@ -1,7 +1,7 @@
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
-#include "platform/cp437.h"
-#include "platform/key_loop.h"
+#include "terminal/cp437.h"
+#include "terminal/key_loop.h"
 #include "platform/signals.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 namespace {
 
 using Mode = KeyDecoder::Mode;
@@ -246,15 +246,15 @@ TEST(KeyLoop, TheEndFlushesWhatIsOpenThenEveryKeyIsEnter) {
 // Input that never pauses never meets a failed wait: the request to end the
 // run is looked at for every key, decoded ones waiting or not.
 TEST(KeyLoop, ASignalEndsTheRunWhileKeysStillWait) {
-    installSignalHandlers();
+    platform::installSignalHandlers();
     ScriptedBytes bytes{{{Outcome::bytes, "xyz"}}};
     KeyLoop loop(KeyDecoder::Mode::stream, bytes.wait());
     EXPECT_EQ(loop.nextKey(), ch('x'));
     std::raise(SIGTERM);
-    EXPECT_THROW(loop.nextKey(), Interrupted);
-    clearTermination();
+    EXPECT_THROW(loop.nextKey(), platform::Interrupted);
+    platform::clearTermination();
     EXPECT_EQ(loop.nextKey(), ch('y'));
 }
 
 }  // namespace
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

@@ -1,10 +1,10 @@
-#include "platform/line_display.h"
+#include "terminal/line_display.h"
 
 #include <gtest/gtest.h>
 
 #include "textio/console/screen_model.h"
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 namespace {
 
 // A screen model and the line display it is shown on, with everything the
@@ -95,4 +95,4 @@ TEST(LineDisplay, TheLastRowEndsAtTheHandBack) {
 }
 
 }  // namespace
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

@@ -1,13 +1,13 @@
-#include "platform/presenter.h"
+#include "terminal/presenter.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 
-#include "platform/terminal_rules.h"
+#include "terminal/terminal_rules.h"
 #include "textio/console/screen_model.h"
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 namespace {
 
 ScreenModel fullScreen() {
@@ -142,4 +142,4 @@ TEST(Presenter, TheNoticeOnlyBelow40ColumnsAndWithinTheTerminal) {
 }
 
 }  // namespace
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

@@ -1,6 +1,6 @@
 #include "platform/linux/charset.h"
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
 #include <cstdlib>
 
@@ -83,7 +83,7 @@ TEST(CharsetConverter, TheGlyphTableIsTheCLibrarysCodePage437) {
         std::size_t inLeft = 1, outLeft = sizeof out;
         ASSERT_NE(::iconv(library, &from, &inLeft, &to, &outLeft), static_cast<std::size_t>(-1)) << byte;
         std::string glyph;
-        appendGlyph(glyph, static_cast<std::uint8_t>(byte));
+        terminal::appendGlyph(glyph, static_cast<std::uint8_t>(byte));
         EXPECT_EQ(glyph, std::string(out, to)) << "byte " << byte;
     }
     ::iconv_close(library);

@@ -1,9 +1,12 @@
-// The console's key events as the PC keyboard service's keys.
+// The console's key events as the PC keyboard service's keys, through the
+// bytes the console's device hands the key decoder.
 #include "platform/windows/console_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "terminal/key_decoder.h"
 
 namespace flightplan::platform {
 namespace {
@@ -20,11 +23,21 @@ KEY_EVENT_RECORD event(WORD virtualKey, WORD scanCode, wchar_t character, DWORD 
     return record;
 }
 
+using terminal::Key;
+using terminal::KeyKind;
+
+// What the key loop makes of them: each read's bytes, the open escape of a
+// read that ends in one taken as it stands (the device's next wait times out).
 std::vector<Key> keysOf(std::initializer_list<KEY_EVENT_RECORD> events) {
     ConsoleKeys keys;
     for (const auto& each : events) keys.add(each);
+    terminal::KeyDecoder decoder(terminal::KeyDecoder::Mode::terminal);
+    while (!keys.empty()) {
+        decoder.feed(keys.take());
+        decoder.flush();
+    }
     std::vector<Key> out;
-    while (auto key = keys.take()) out.push_back(*key);
+    while (auto key = decoder.take()) out.push_back(*key);
     return out;
 }
 
@@ -78,6 +91,9 @@ TEST(ConsoleKeys, RepeatsAndComposedCharacters) {
     EXPECT_EQ(keysOf({event(VK_MENU, 0x38, 0, LEFT_ALT_PRESSED), event(VK_NUMPAD2, 0x50, 0, LEFT_ALT_PRESSED),
                       event(VK_MENU, 0x38, L'é', 0, false)}),
               (std::vector<Key>{character(0x82)}));
+    // Esc and the keys after it in one read are keys of their own, never a sequence.
+    EXPECT_EQ(keysOf({event(VK_ESCAPE, 0x01, 0x1B), event(0, 0, L'['), event('D', 0x20, L'd')}),
+              (std::vector<Key>{Key{KeyKind::escape}, character('['), character('d')}));
     // A character beyond 16 bits arrives in two halves and is one key.
     EXPECT_EQ(keysOf({event(0, 0, 0xD83D), event(0, 0, 0xDE00), event('A', 0x1E, L'a')}),
               (std::vector<Key>{character(0), character('a')}));

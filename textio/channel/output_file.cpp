@@ -6,7 +6,8 @@
 #include <type_traits>
 
 #include "platform/signals.h"
-#include "platform/terminal.h"
+#include "platform/terminal_device.h"
+#include "terminal/terminal_rules.h"
 #include "textio/channel/channel_kind.h"
 #include "textio/channel/file_error_codes.h"
 #include "textio/channel/line_end.h"
@@ -47,7 +48,7 @@ ChannelKind bindScreen(const Binding& binding) {
 ChannelKind bindStandardOutput(const Binding& binding) {
     if (binding.screen != nullptr && platform::FileServices::isTerminal(binding.standardOutput))
         return ScreenDevice(*binding.screen);
-    platform::reserveStandardOutput();
+    terminal::reserveStandardOutput();
     return StandardOutput(binding.files, binding.standardOutput);
 }
 

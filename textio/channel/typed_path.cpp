@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
 namespace flightplan {
 
@@ -11,7 +11,7 @@ std::string pathFromTypedName(std::string_view typed) {
     path.reserve(typed.size());
     for (const char byte : typed) {
         if (byte == '\0') break;
-        platform::appendGlyph(path, static_cast<std::uint8_t>(byte));
+        terminal::appendGlyph(path, static_cast<std::uint8_t>(byte));
     }
     return path;
 }

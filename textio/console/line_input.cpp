@@ -1,6 +1,6 @@
 #include "textio/console/line_input.h"
 
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 #include "textio/number/number_text.h"
 
 namespace flightplan {
@@ -11,7 +11,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 }  // namespace
 
-LineInput::LineInput(TextConsole& console, platform::KeySource& keys) : console_(console), keys_(keys) {}
+LineInput::LineInput(TextConsole& console, terminal::KeySource& keys) : console_(console), keys_(keys) {}
 
 void LineInput::beginInput(const InputStatement& statement, Site site) {
     if (statement.prompt) console_.putText(*statement.prompt);
@@ -33,14 +33,14 @@ void LineInput::readLine() {
     console_.setCursorVisible(true);
     for (;;) {
         console_.present();
-        const platform::Key key = nextKey();
-        if (key.kind == platform::KeyKind::enter) break;
+        const terminal::Key key = nextKey();
+        if (key.kind == terminal::KeyKind::enter) break;
         switch (key.kind) {
-        case platform::KeyKind::backspace:
-        case platform::KeyKind::left:
+        case terminal::KeyKind::backspace:
+        case terminal::KeyKind::left:
             if (!line_.empty()) eraseLast();
             break;
-        case platform::KeyKind::escape:
+        case terminal::KeyKind::escape:
             while (!line_.empty()) eraseLast();
             break;
         default:
@@ -57,16 +57,16 @@ void LineInput::readLine() {
 }
 
 void LineInput::typeAhead(std::string_view text) {
-    platform::KeyDecoder decoder(platform::KeyDecoder::Mode::terminal);
+    terminal::KeyDecoder decoder(terminal::KeyDecoder::Mode::terminal);
     decoder.feed(text);
     decoder.flush();
     while (const auto key = decoder.take()) typed_.push_back(*key);
-    typed_.push_back(platform::Key{platform::KeyKind::enter});
+    typed_.push_back(terminal::Key{terminal::KeyKind::enter});
 }
 
-platform::Key LineInput::nextKey() {
+terminal::Key LineInput::nextKey() {
     if (typed_.empty()) return keys_.nextKey();
-    const platform::Key key = typed_.front();
+    const terminal::Key key = typed_.front();
     typed_.pop_front();
     return key;
 }

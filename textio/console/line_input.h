@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_source.h"
+#include "terminal/key_source.h"
 #include "textio/error_state.h"
 #include "textio/number/extended.h"
 #include "textio/console/text_console.h"
@@ -30,7 +30,7 @@ class LineInput {
 public:
     static constexpr std::size_t maxLength = 255;
 
-    LineInput(TextConsole& console, platform::KeySource& keys);
+    LineInput(TextConsole& console, terminal::KeySource& keys);
 
     // Keys that cannot be read end the run with a device error (57) at `site`.
     void beginInput(const InputStatement& statement, Site site = std::source_location::current());
@@ -45,14 +45,14 @@ public:
 
 private:
     void readLine();
-    platform::Key nextKey();
+    terminal::Key nextKey();
     void eraseLast();
     void skipBlanks() noexcept;
     bool atEnd() const noexcept { return position_ >= line_.size(); }
 
     TextConsole& console_;
-    platform::KeySource& keys_;
-    std::deque<platform::Key> typed_;
+    terminal::KeySource& keys_;
+    std::deque<terminal::Key> typed_;
     std::string line_;
     std::size_t position_ = 0;
 };

@@ -6,7 +6,7 @@ namespace flightplan {
 
 namespace {
 
-constexpr platform::Cell blank{};
+constexpr terminal::Cell blank{};
 
 }  // namespace
 
@@ -88,8 +88,8 @@ std::string ScreenModel::rowText(int row) const {
     return text;
 }
 
-platform::ScreenFrame ScreenModel::frame(bool cursorVisible) const noexcept {
-    platform::ScreenFrame frame;
+terminal::ScreenFrame ScreenModel::frame(bool cursorVisible) const noexcept {
+    terminal::ScreenFrame frame;
     frame.columns = columns_;
     frame.rows = rows;
     frame.cells = cells_;
@@ -102,7 +102,7 @@ platform::ScreenFrame ScreenModel::frame(bool cursorVisible) const noexcept {
     return frame;
 }
 
-platform::ScreenFrame ScreenModel::takeFrame(bool cursorVisible) noexcept {
+terminal::ScreenFrame ScreenModel::takeFrame(bool cursorVisible) noexcept {
     takenOff_.swap(scrolledOff_);
     scrolledOff_.clear();
     auto result = frame(cursorVisible);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display.h"
+#include "terminal/display.h"
 
 namespace flightplan {
 
@@ -29,7 +29,7 @@ public:
     int cursorRow() const noexcept { return cursorRow_; }
     int cursorColumn() const noexcept { return cursorColumn_; }
     bool wrapPending() const noexcept { return wrapPending_; }
-    platform::Cell cellAt(int row, int column) const noexcept {
+    terminal::Cell cellAt(int row, int column) const noexcept {
         return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
     }
     std::string rowText(int row) const;
@@ -38,21 +38,21 @@ public:
 
     // The frame for a display; takeFrame also forgets the clear and scrolls
     // (the frame's rows that left stay valid until the next takeFrame).
-    platform::ScreenFrame frame(bool cursorVisible) const noexcept;
-    platform::ScreenFrame takeFrame(bool cursorVisible) noexcept;
+    terminal::ScreenFrame frame(bool cursorVisible) const noexcept;
+    terminal::ScreenFrame takeFrame(bool cursorVisible) noexcept;
 
 private:
     void putByte(std::uint8_t byte, bool moreFollow);
 
     int columns_;
-    std::vector<platform::Cell> cells_;
+    std::vector<terminal::Cell> cells_;
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
     bool wrapPending_ = false;
     bool cleared_ = false;
     int scrolls_ = 0;
-    std::vector<platform::Cell> scrolledOff_;  // since the last frame was taken
-    std::vector<platform::Cell> takenOff_;     // those of the frame last taken
+    std::vector<terminal::Cell> scrolledOff_;  // since the last frame was taken
+    std::vector<terminal::Cell> takenOff_;     // those of the frame last taken
 };
 
 }  // namespace flightplan

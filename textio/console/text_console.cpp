@@ -15,7 +15,7 @@ constexpr std::size_t scrolledOffBeforeFrame = 256;
 
 }  // namespace
 
-TextConsole::TextConsole(platform::Display& display, int columns, const platform::ClockCalls& clock)
+TextConsole::TextConsole(terminal::Display& display, int columns, const platform::ClockCalls& clock)
     : model_(columns), display_(display), clock_(clock) {}
 
 void TextConsole::clearScreen() {

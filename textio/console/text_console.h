@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/display.h"
+#include "terminal/display.h"
 #include "textio/console/output_target.h"
 #include "textio/console/screen_model.h"
 
@@ -20,7 +20,7 @@ class TextConsole final : public OutputTarget {
 public:
     // columns: 80, or 40 for a narrow terminal; chosen once at start. The
     // clock paces the frames.
-    explicit TextConsole(platform::Display& display, int columns = 80,
+    explicit TextConsole(terminal::Display& display, int columns = 80,
                          const platform::ClockCalls& clock = platform::systemClockCalls());
 
     void clearScreen();
@@ -46,7 +46,7 @@ public:
     int cursorColumn() const noexcept { return model_.cursorColumn(); }
     bool wrapPending() const noexcept { return model_.wrapPending(); }
     bool cursorVisible() const noexcept { return cursorVisible_; }
-    platform::Cell cellAt(int row, int column) const noexcept { return model_.cellAt(row, column); }
+    terminal::Cell cellAt(int row, int column) const noexcept { return model_.cellAt(row, column); }
     // The bytes of a row, all columns.
     std::string rowText(int row) const { return model_.rowText(row); }
 
@@ -54,7 +54,7 @@ private:
     void presentIfDue();
 
     ScreenModel model_;
-    platform::Display& display_;
+    terminal::Display& display_;
     const platform::ClockCalls& clock_;
     bool cursorVisible_ = false;
     bool ended_ = false;

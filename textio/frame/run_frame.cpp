@@ -9,7 +9,7 @@
 
 #include "platform/file_services.h"
 #include "platform/signals.h"
-#include "platform/terminal.h"
+#include "terminal/terminal.h"
 #include "platform/tone_output.h"
 #include "textio/frame/error_report.h"
 #include "textio/number/extended.h"
@@ -76,7 +76,7 @@ void tellStandardError(const Program& program, std::string_view text) {
 }
 
 RunOutcome runDialogue(const Program& program) {
-    platform::Terminal terminal;
+    terminal::Terminal terminal;
     TextConsole console(terminal, terminal.consoleColumns());
     LineInput input(console, terminal);
     const auto toneChoice = platform::toneChoiceFromValue(std::getenv("FLIGHTPLAN_TONE"));

@@ -1,16 +1,10 @@
-#include "platform/line_display.h"
+#include "terminal/line_display.h"
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
-namespace flightplan::platform {
-
-namespace {
-
-bool isBlank(Cell cell) { return cell.character == 0x20 || cell.character == 0x00; }
-
-}  // namespace
+namespace flightplan::terminal {
 
 void LineDisplay::remember(const ScreenFrame& frame) {
     columns_ = frame.columns;
@@ -98,4 +92,4 @@ std::string LineDisplay::finish(const ScreenFrame& frame) {
     return out;
 }
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace flightplan::platform {
 

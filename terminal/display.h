@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <span>
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 
 struct Cell {
     std::uint8_t character = 0x20;  // a code page 437 byte
     std::uint8_t attribute = 7;
     friend bool operator==(const Cell&, const Cell&) = default;
 };
+
+// A cell that shows nothing: a blank, or 00h, which shows as one.
+constexpr bool isBlank(Cell cell) noexcept { return cell.character == 0x20 || cell.character == 0x00; }
 
 struct ScreenFrame {
     int columns = 80;
@@ -45,4 +48,4 @@ struct NoDisplay final : Display {
     void finish(const ScreenFrame&) override {}
 };
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

@@ -4,7 +4,9 @@
 // Alt combinations) is a character key with code 00h.
 #include <cstdint>
 
-namespace flightplan::platform {
+#include "platform/terminal_device.h"
+
+namespace flightplan::terminal {
 
 enum class KeyKind : std::uint8_t { character, enter, backspace, left, escape };
 
@@ -14,10 +16,8 @@ struct Key {
     friend bool operator==(const Key&, const Key&) = default;
 };
 
-// Thrown by nextKey when the keys cannot be read (standard input a
-// directory, a failing device). That is no end of input: answering every
-// question with Enter from then on would pass for a plan asked for.
-struct KeysUnreadable {};
+// Thrown by nextKey when the keys cannot be read (platform/terminal_device.h).
+using platform::KeysUnreadable;
 
 class KeySource {
 public:
@@ -30,4 +30,4 @@ protected:
     ~KeySource() = default;
 };
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/key_source.h"
+#include "terminal/key_source.h"
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 
 class KeyDecoder {
 public:
@@ -55,4 +55,4 @@ private:
     std::deque<Key> keys_;
 };
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

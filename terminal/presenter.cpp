@@ -1,13 +1,13 @@
-#include "platform/presenter.h"
+#include "terminal/presenter.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/cp437.h"
-#include "platform/narrow_notice.h"
-#include "platform/screen_text.h"
+#include "terminal/cp437.h"
+#include "terminal/narrow_notice.h"
+#include "terminal/screen_text.h"
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 
 namespace {
 
@@ -481,4 +481,4 @@ std::string Presenter::endOfRun(const ScreenFrame& frame, Prompt prompt) {
     return bytes;
 }
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

@@ -1,11 +1,9 @@
-#include "platform/linux/key_reader.h"
+#include "platform/linux/key_bytes.h"
 
 #include <cerrno>
 
 #include <poll.h>
 #include <unistd.h>
-
-#include "platform/signals.h"
 
 namespace flightplan::platform {
 
@@ -16,16 +14,11 @@ constexpr std::string_view noCharacter = "\xEF\xBF\xBD";
 
 }  // namespace
 
-KeyReader::KeyReader(int fd, KeyDecoder::Mode mode, std::function<void()> onSignal)
-    : fd_(fd), onSignal_(std::move(onSignal)), loop_(mode, [this](auto limit) { return waitForBytes(limit); }) {}
-
-BytesRead KeyReader::waitForBytes(std::optional<std::chrono::milliseconds> limit) {
+BytesRead KeyBytes::wait(std::optional<std::chrono::milliseconds> limit) {
     pollfd wanted{fd_, POLLIN, 0};
     const int ready = ::poll(&wanted, 1, limit ? static_cast<int>(limit->count()) : -1);
     if (ready < 0) {
         if (errno != EINTR) throw KeysUnreadable{};
-        throwIfInterrupted();
-        if (onSignal_) onSignal_();
         return {};
     }
     if (ready == 0) return {BytesRead::Outcome::timedOut, {}};
@@ -37,13 +30,13 @@ BytesRead KeyReader::waitForBytes(std::optional<std::chrono::milliseconds> limit
     return {BytesRead::Outcome::bytes, utf8({bytes_, static_cast<std::size_t>(count)}, false)};
 }
 
-std::string_view KeyReader::utf8(std::string_view read, bool last) {
+std::string_view KeyBytes::utf8(std::string_view read, bool last) {
     if (!charset_) return read;
     converted_ = charset_->convert(read, noCharacter, last).text;
     return converted_;
 }
 
-void KeyReader::decodeFrom(const std::string& charset) {
+void KeyBytes::decodeFrom(const std::string& charset) {
     charset_ = std::make_unique<CharsetConverter>("UTF-8", charset);
 }
 

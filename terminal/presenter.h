@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "terminal/display.h"
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 
 class Presenter {
 public:
@@ -126,4 +126,4 @@ private:
     bool hasLast_ = false;
 };
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

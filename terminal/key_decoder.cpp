@@ -1,8 +1,8 @@
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 
 namespace {
 
@@ -190,4 +190,4 @@ void KeyDecoder::abandonUtf8() {
     emit(KeyKind::character, 0);
 }
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

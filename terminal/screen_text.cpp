@@ -1,16 +1,10 @@
-#include "platform/screen_text.h"
+#include "terminal/screen_text.h"
 
 #include <vector>
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
-namespace flightplan::platform {
-
-namespace {
-
-bool isBlank(Cell cell) { return cell.character == 0x20 || cell.character == 0x00; }
-
-}  // namespace
+namespace flightplan::terminal {
 
 std::string screenText(const ScreenFrame& frame) {
     std::vector<std::string> rows;
@@ -29,4 +23,15 @@ std::string screenText(const ScreenFrame& frame) {
     return out;
 }
 
-}  // namespace flightplan::platform
+std::string textUpToCursor(const ScreenFrame& frame) {
+    std::string text;
+    for (int row = 1; row <= frame.cursorRow; ++row) {
+        const int end = row == frame.cursorRow ? frame.cursorColumn - 1 : frame.columns;
+        const Cell* cells = frame.cells.data() + (row - 1) * frame.columns;
+        for (int column = 0; column < end; ++column) appendGlyph(text, cells[column].character);
+        if (row < frame.cursorRow) text += '\n';
+    }
+    return text;
+}
+
+}  // namespace flightplan::terminal

@@ -1,8 +1,7 @@
 #pragma once
-// How keys are read, on every port: the decoder fed from the port's own wait
-// for bytes. The port gives only that wait (a descriptor polled, a reader
-// thread's event, the page's queue looked at between turns); the rules are
-// the system's:
+// How keys are read, on every port: the decoder fed from the device's wait
+// for bytes (a descriptor polled, a reader thread's event, the page's queue
+// looked at between turns). The rules are the system's:
 // - a request to end the run is looked at for every key, however many are
 //   decoded already: input that never pauses (a line without end) would
 //   never meet a wait that a signal breaks;
@@ -19,29 +18,20 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/key_decoder.h"
-#include "platform/key_source.h"
+#include "terminal/key_decoder.h"
+#include "terminal/key_source.h"
+#include "platform/terminal_device.h"
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 
 // A terminal sends the bytes of a key in one write, so the rest of a
 // sequence follows at once; a lone Esc still answers before a typist notices.
 inline constexpr std::chrono::milliseconds escapeWait{30};
 
-// What one wait for bytes came to.
-struct BytesRead {
-    enum class Outcome : std::uint8_t {
-        bytes,     // these bytes came; none when something else woke the wait (a signal)
-        timedOut,  // nothing came within the limit
-        ended,     // the input ended, after these bytes
-    };
-    Outcome outcome = Outcome::bytes;
-    std::string_view bytes;  // the port's, valid until its next wait
-};
+using platform::BytesRead;
 
-// The port's wait: what came, waiting at most `limit`, or without a limit
-// when there is none. A read that fails throws KeysUnreadable, or is the
-// end of the input where the port's system tells the two apart no further.
+// The wait for bytes: what came, waiting at most `limit`, or without a limit
+// when there is none (platform::TerminalDevice::waitForBytes, or a test's).
 using ByteWait = std::function<BytesRead(std::optional<std::chrono::milliseconds> limit)>;
 
 class KeyLoop {
@@ -60,4 +50,4 @@ private:
     bool ended_ = false;
 };
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 
 // The console needs this many terminal columns at least.
 inline constexpr int narrowestTerminal = 40;
@@ -13,4 +13,4 @@ inline constexpr int narrowestTerminal = 40;
 // (a word wider than the terminal cut), at most `rows` rows, ASCII only.
 std::vector<std::string> narrowNotice(int columns, int rows);
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

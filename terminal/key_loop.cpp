@@ -1,12 +1,12 @@
-#include "platform/key_loop.h"
+#include "terminal/key_loop.h"
 
 #include "platform/signals.h"
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 
 Key KeyLoop::nextKey() {
     for (;;) {
-        throwIfInterrupted();
+        platform::throwIfInterrupted();
         if (auto key = decoder_.take()) return *key;
         if (ended_) {
             decoder_.flush();
@@ -20,4 +20,4 @@ Key KeyLoop::nextKey() {
     }
 }
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

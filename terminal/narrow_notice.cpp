@@ -1,8 +1,8 @@
-#include "platform/narrow_notice.h"
+#include "terminal/narrow_notice.h"
 
 #include <sstream>
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 
 namespace {
 
@@ -28,4 +28,4 @@ std::vector<std::string> narrowNotice(int columns, int rows) {
     return lines;
 }
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "terminal/display.h"
 
-namespace flightplan::platform {
+namespace flightplan::terminal {
 
 class LineDisplay {
 public:
@@ -49,4 +49,4 @@ private:
     bool typing_ = false;  // the terminal is echoing the line being typed
 };
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

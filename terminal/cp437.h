@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
-namespace flightplan::platform {
+#include "platform/utf8.h"
+
+namespace flightplan::terminal {
 
 // clang-format off
 inline constexpr std::array<char32_t, 256> cp437Glyphs{
@@ -37,10 +39,9 @@ constexpr std::optional<std::uint8_t> cp437Byte(char32_t character) noexcept {
     return std::nullopt;
 }
 
-// Appends a character as UTF-8.
-void appendUtf8(std::string& out, char32_t character);
+using platform::appendUtf8;
 
 // Appends the glyph of a code page 437 byte as UTF-8.
 inline void appendGlyph(std::string& out, std::uint8_t byte) { appendUtf8(out, cp437Glyphs[byte]); }
 
-}  // namespace flightplan::platform
+}  // namespace flightplan::terminal

@@ -1,0 +1,185 @@
+// The one Terminal over a device: what it asks of the device and in which
+// order, whatever the port. The expected calls are the run's end as the
+// terminal's contract states it, worked by hand.
+#include "terminal/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "textio/console/screen_model.h"
+
+namespace flightplan::terminal {
+namespace {
+
+using platform::TerminalOutput;
+
+// A device that records what the Terminal asks of it.
+struct Record {
+    std::vector<std::string> calls;
+    std::string written;
+    struct Picture {
+        std::vector<platform::GlyphCell> cells;
+        int cursorColumn;
+        bool cursorVisible;
+    };
+    std::vector<Picture> pictures;
+    std::vector<std::string> linesEntered;
+    std::string finalScreen;
+};
+
+class RecordingDevice final : public platform::TerminalDevice {
+public:
+    RecordingDevice(TerminalOutput output, Record& record, bool stdoutIsDisplay = false)
+        : output_(output), record_(record), stdoutIsDisplay_(stdoutIsDisplay) {}
+
+    bool showsError = true;
+    std::string keys;  // handed over in one read, then the end of input
+
+    TerminalOutput output() const noexcept override { return output_; }
+    bool keysAsTyped() const noexcept override { return true; }
+    bool echoesTypedLines() const noexcept override { return false; }
+    bool standardOutputIsDisplay() const noexcept override { return stdoutIsDisplay_; }
+    bool showsStandardError() const noexcept override { return showsError; }
+    bool promptAtCursor() const noexcept override { return true; }
+    platform::TerminalSize size() const noexcept override { return {80, 25}; }
+    platform::TerminalChange takeChange() noexcept override { return platform::TerminalChange::none; }
+    bool write(std::string_view bytes) override {
+        note("write");
+        record_.written += bytes;
+        return true;
+    }
+    void drawCells(const platform::CellPicture& picture) override {
+        note("cells");
+        record_.pictures.push_back(
+            {{picture.cells.begin(), picture.cells.end()}, picture.cursorColumn, picture.cursorVisible});
+    }
+    void frameShown(std::string_view) override {}
+    platform::BytesRead waitForBytes(std::optional<std::chrono::milliseconds>) override {
+        if (keysGiven_) return {platform::BytesRead::Outcome::ended, {}};
+        keysGiven_ = true;
+        return {platform::BytesRead::Outcome::bytes, keys};
+    }
+    void lineEntered(std::string_view text) override { record_.linesEntered.emplace_back(text); }
+    void holdChanges() noexcept override { note("hold"); }
+    void giveBack() noexcept override { note("giveBack"); }
+    std::string writeFinalScreen(std::string_view text) override {
+        note("finalScreen");
+        record_.finalScreen = text;
+        return {};
+    }
+
+private:
+    // Calls of one kind in a row are one step.
+    void note(const char* call) {
+        if (record_.calls.empty() || record_.calls.back() != call) record_.calls.emplace_back(call);
+    }
+
+    TerminalOutput output_;
+    Record& record_;
+    bool stdoutIsDisplay_;
+    bool keysGiven_ = false;
+};
+
+std::unique_ptr<RecordingDevice> device(TerminalOutput output, Record& record, bool stdoutIsDisplay = false) {
+    return std::make_unique<RecordingDevice>(output, record, stdoutIsDisplay);
+}
+
+using Calls = std::vector<std::string>;
+
+TEST(TerminalOrder, TheEndDrawsThenGivesBackThenWritesTheFinalScreen) {
+    Record record;
+    ScreenModel model(80);
+    model.clear();
+    model.write("Plan");
+    {
+        Terminal terminal(device(TerminalOutput::sequences, record));
+        terminal.show(model.takeFrame(false));
+        record.calls.clear();
+        record.written.clear();
+        terminal.finish(model.takeFrame(false));
+        EXPECT_EQ(record.calls, (Calls{"hold", "write", "giveBack", "finalScreen"}));
+        // Reset, the cursor after "Plan" shown, then a line end for the shell's prompt.
+        EXPECT_EQ(record.written, "\x1b[r\x1b[0m\x1b[1;5H\x1b[?25h\r\n");
+        EXPECT_EQ(record.finalScreen, "Plan\n");
+    }
+    EXPECT_EQ(record.calls.back(), "finalScreen") << "the end comes once";
+}
+
+// An error, Interrupted or any exception unwinds without finish: the frame
+// last shown is left with its cursor shown, in the same order; nothing ever
+// shown gives back the modes alone.
+TEST(TerminalOrder, UnwindingEndsTheRunTheSameWay) {
+    Record shown;
+    ScreenModel model(80);
+    model.clear();
+    model.write("? 12");
+    {
+        Terminal terminal(device(TerminalOutput::sequences, shown, true));
+        terminal.show(model.takeFrame(false));
+        shown.calls.clear();
+        shown.written.clear();
+    }
+    EXPECT_EQ(shown.calls, (Calls{"hold", "write", "giveBack"})) << "no final screen onto the display";
+    // The frame left shows its cursor; then the hand-back.
+    EXPECT_EQ(shown.written, "\x1b[?25h\x1b[r\x1b[0m\x1b[1;5H\x1b[?25h\r\n");
+
+    Record nothing;
+    { Terminal terminal(device(TerminalOutput::sequences, nothing)); }
+    EXPECT_EQ(nothing.calls, (Calls{"hold", "giveBack"}));
+}
+
+// Whether standard error is seen with the console is known from the start:
+// after the end the display is gone, and the report would be shown twice.
+TEST(TerminalOrder, StandardErrorIsJudgedWhenTheTerminalIsTaken) {
+    Record record;
+    auto taken = device(TerminalOutput::cells, record);
+    RecordingDevice& seen = *taken;
+    Terminal terminal(std::move(taken));
+    seen.showsError = false;
+    terminal.finish(ScreenModel(80).takeFrame(false));
+    EXPECT_TRUE(terminal.showsStandardError());
+}
+
+// A console written in cells ends with its cursor shown where the frame has
+// it, and a line end after text, so that what follows starts a row of its own.
+TEST(TerminalOrder, CellsEndWithTheCursorShownAndALineEndAfterText) {
+    Record record;
+    ScreenModel model(80);
+    model.clear();
+    model.write("? 12");
+    Terminal terminal(device(TerminalOutput::cells, record));
+    terminal.show(model.takeFrame(false));
+    ASSERT_EQ(record.pictures.size(), 1u);
+    EXPECT_FALSE(record.pictures[0].cursorVisible);
+    EXPECT_EQ(record.pictures[0].cells[0].glyph, U'?');
+    terminal.finish(model.takeFrame(false));
+    ASSERT_EQ(record.pictures.size(), 2u);
+    EXPECT_TRUE(record.pictures[1].cursorVisible);
+    EXPECT_EQ(record.pictures[1].cursorColumn, 5);
+    EXPECT_EQ(record.written, "\r\n");
+    EXPECT_EQ(record.calls, (Calls{"cells", "hold", "cells", "write", "giveBack", "finalScreen"}));
+}
+
+// Enter hands the device the rows up to the cursor, whole rows above the
+// cursor's: the question and its answer.
+TEST(TerminalOrder, EnterTellsTheDeviceTheLineEntered) {
+    Record record;
+    auto taken = device(TerminalOutput::sequences, record);
+    taken->keys = "7\r";
+    Terminal terminal(std::move(taken));
+    ScreenModel model(80);
+    model.clear();
+    model.write("Code");
+    model.endLine();
+    model.write("? 7");
+    terminal.show(model.takeFrame(true));
+    EXPECT_EQ(terminal.nextKey(), (Key{KeyKind::character, '7'}));
+    EXPECT_EQ(terminal.nextKey(), Key{KeyKind::enter});
+    EXPECT_EQ(record.linesEntered, (std::vector<std::string>{"Code" + std::string(76, ' ') + "\n? 7"}));
+}
+
+}  // namespace
+}  // namespace flightplan::terminal
