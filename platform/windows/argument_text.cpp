@@ -2,23 +2,19 @@
 
 #include <windows.h>
 
-namespace flightplan::platform {
-
 namespace {
 
-// What the C runtime's own start-up takes for the wide arguments.
+// What the C runtime's own start-up hands it for the wide arguments.
 struct StartupInfo {
     int newMode;
 };
 
 }  // namespace
 
-}  // namespace flightplan::platform
-
 // The C runtime's split of the UTF-16 command line, by the rules the narrow
 // argv follows (msvcrt exports it; MinGW's headers do not declare it).
 extern "C" __declspec(dllimport) int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment,
-                                                    int expandWildcards, flightplan::platform::StartupInfo* startup);
+                                                    int expandWildcards, StartupInfo* startup);
 
 namespace flightplan::platform {
 
