@@ -149,8 +149,11 @@ class Page {
       const status = module.callMain([]);
       // A run that ends by exit() (Ctrl+C) after a wait ends by the module's
       // ExitStatus, thrown through the wait: its status, not a fault.
-      if (module.Asyncify.currData) module.Asyncify.whenDone().then(finish, (end) => (end?.name === 'ExitStatus' ? finish(end.status) : setStatus(String(end))));
-      else finish(status);
+      if (module.Asyncify.currData) {
+        module.Asyncify.whenDone().then(finish, (end) => (end?.name === 'ExitStatus' ? finish(end.status) : setStatus(String(end))));
+      } else {
+        finish(status);
+      }
       if (typeFromLink) this.typeAnswers(run);
     });
   }
@@ -192,7 +195,7 @@ class Page {
     const keyStarts = (event) => {
       inKey = true;
       keySent = false;
-      if (event.keyCode === 229) event.stopImmediatePropagation();
+      if (event.keyCode === 229 && event.target === textarea) event.stopImmediatePropagation();
     };
     const keyEnds = () => {
       inKey = false;
