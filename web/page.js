@@ -189,9 +189,13 @@ class Page {
   // the page types them itself: their text as keys, a line break as Enter, a
   // deletion as Backspace. A key the widget took on its keydown also reaches
   // the text area (there the screen reader reads it): that one is typed once.
+  // Compositions (voice typing, word suggestions) stay the widget's, which
+  // sends their text a timer's turn after they end: what comes before that
+  // turn waits for it, so that it follows the composition's text.
   takeInputEvents(textarea) {
     let inKey = false;
     let keySent = false;
+    let composed = false;
     const keyStarts = (event) => {
       inKey = true;
       keySent = false;
@@ -201,26 +205,37 @@ class Page {
       inKey = false;
       keySent = false;
     };
+    const inTurn = (act) => (composed ? setTimeout(act, 0) : act());
     // Before the widget's own listeners, on the text area.
     window.addEventListener('keydown', keyStarts, true);
     window.addEventListener('keyup', keyEnds, true);
     this.terminal.onData(() => {
       if (inKey) keySent = true;
     });
+    // After the widget's own: its turn comes first.
+    textarea.addEventListener('compositionend', () => {
+      composed = true;
+      setTimeout(() => {
+        composed = false;
+      }, 0);
+    });
     // A line break, alone or in text, is Enter; the text area never gets it.
     textarea.addEventListener('beforeinput', (event) => {
       const text = event.inputType === 'insertText' ? event.data ?? '' : '';
       if (!lineBreaks.includes(event.inputType) && !/[\r\n]/.test(text)) return;
       event.preventDefault();
-      if (!keySent) this.keyed(text === '' ? '\r' : text.replace(/\r?\n/g, '\r'));
-      // As the widget does at Enter: the screen reader hears the line go.
-      textarea.value = '';
+      const keys = keySent ? '' : text === '' ? '\r' : text.replace(/\r?\n/g, '\r');
+      inTurn(() => {
+        if (keys !== '') this.keyed(keys);
+        // As the widget does at Enter: the screen reader hears the line go.
+        textarea.value = '';
+      });
       keyEnds();
     });
     textarea.addEventListener('input', (event) => {
       if (!keySent && !event.isComposing) {
-        if (event.inputType === 'insertText' && event.data) this.keyed(event.data);
-        else if (event.inputType === 'deleteContentBackward') this.keyed('\x7f');
+        if (event.inputType === 'insertText' && event.data) inTurn(() => this.keyed(event.data));
+        else if (event.inputType === 'deleteContentBackward') inTurn(() => this.keyed('\x7f'));
       }
       keyEnds();
     });

@@ -336,20 +336,32 @@ test('Share, Copy link and Copy plan hand over the link and the plan\'s text; th
 });
 
 // What a phone's keyboard sends where Chromium's protocol has no event of its
-// own: a key of code 229 (the keyboard does not tell which) and the input
-// events of its edit, which the browser applies to the text area unless the
-// page cancels them.
-function phoneEdit([inputType, data = null]) {
+// own, all in one turn of the page: for each edit a key of code 229 (the
+// keyboard does not tell which) and the input events of the edit, which the
+// browser applies to the text area unless the page cancels them; a
+// composition's text with the composition's events around it.
+function phoneEdits(edits) {
   const area = document.querySelector('.xterm-helper-textarea');
   const key = (type) => area.dispatchEvent(new KeyboardEvent(type, { key: 'Unidentified', keyCode: 229, bubbles: true, cancelable: true }));
-  key('keydown');
-  if (area.dispatchEvent(new InputEvent('beforeinput', { inputType, data, bubbles: true, cancelable: true }))) {
+  const edit = (inputType, data, isComposing) => {
+    if (!area.dispatchEvent(new InputEvent('beforeinput', { inputType, data, isComposing, bubbles: true, cancelable: !isComposing }))) return;
     const at = area.selectionStart;
     if (inputType === 'deleteContentBackward') area.setRangeText('', Math.max(0, at - 1), at, 'end');
     else area.setRangeText(inputType === 'insertLineBreak' ? '\n' : data, at, area.selectionEnd, 'end');
-    area.dispatchEvent(new InputEvent('input', { inputType, data, bubbles: true }));
+    area.dispatchEvent(new InputEvent('input', { inputType, data, isComposing, bubbles: true }));
+  };
+  for (const [inputType, data = null] of edits) {
+    key('keydown');
+    if (inputType === 'composition') {
+      area.dispatchEvent(new CompositionEvent('compositionstart', { data: '', bubbles: true }));
+      area.dispatchEvent(new CompositionEvent('compositionupdate', { data, bubbles: true }));
+      edit('insertCompositionText', data, true);
+      area.dispatchEvent(new CompositionEvent('compositionend', { data, bubbles: true }));
+    } else {
+      edit(inputType, data, false);
+    }
+    key('keyup');
   }
-  key('keyup');
 }
 
 test('a phone\'s keyboard, its suggestions and voice typing reach the line as typed keys, and Enter ends it', async () => {
@@ -386,14 +398,13 @@ test('a phone\'s keyboard, its suggestions and voice typing reach the line as ty
   await session.send('Input.insertText', { text: '\n' });
   await keyOf229('keyUp');
   await page.waitForFunction(() => window.flightplanPage.questionAsked() === 'count');
-  // A key, Backspace and a key; Enter as a line break.
-  await page.evaluate(phoneEdit, ['insertText', '9']);
+  // A key and Backspace; a word's composition and Enter as a line break at
+  // once: the Enter comes after the word.
+  await page.evaluate(phoneEdits, [['insertText', '9']]);
   await rowShows('? 9');
-  await page.evaluate(phoneEdit, ['deleteContentBackward']);
+  await page.evaluate(phoneEdits, [['deleteContentBackward']]);
   await rowShows('?');
-  await page.evaluate(phoneEdit, ['insertText', '5']);
-  await rowShows('? 5');
-  await page.evaluate(phoneEdit, ['insertLineBreak']);
+  await page.evaluate(phoneEdits, [['composition', '5'], ['insertLineBreak']]);
   assert.equal(await waitForExit(page), 0);
   // A phone's page has the 40-column console, as a narrow terminal does.
   assert.equal(await screenText(page), await runLinuxInTmux('flightplan-screen', [...'1234', 'Enter', '5', 'Enter'], { columns: 40 }));
