@@ -368,7 +368,9 @@ class Page {
   }
 
   // The plan's text on the clipboard, with the line ends of the user's
-  // system; a plan too long for it is offered as its file instead.
+  // system; a plan too long for it is offered as its file instead (the file
+  // program's run already offers a file of the same answers, when it wrote
+  // one).
   async copyPlan() {
     let file;
     try {
@@ -378,7 +380,7 @@ class Page {
       return;
     }
     if (file.size > clipboardLimit) {
-      this.offerFile('plan.txt', file, false);
+      if (this.download === null) this.offerFile('plan.txt', file, false);
       setStatus(`The plan is ${file.size.toLocaleString('en')} bytes long, more than the page copies ` +
         `(${clipboardLimit.toLocaleString('en')}): its file is offered below instead.`);
       return;
