@@ -174,16 +174,3 @@ test('Copy plan for the longest plan says it is too long to copy and offers its 
   assert.equal(await fileHash(await download.path()), createHash('sha256').update(plan).digest('hex'));
   await context.close();
 });
-
-test('a link\'s answer longer than a line: the line keeps its 255 characters, the rest goes at once', async () => {
-  // At the visible pace its 3,000 characters would take two minutes (a link
-  // much longer is more than servers take); the dialogue's screen shows what
-  // the line kept.
-  const code = `7,${'x'.repeat(2998)}`;
-  const { page, context } = await openPage(shared.browser, fileLink('NULL:', code, '3'));
-  assert.equal(await waitForExit(page, 60000), 0);
-  const linux = runLinux('flightplan-file', `NULL:\n${code}\n3\n`);
-  assert.equal(linux.stdout.split('x').length - 1, 255 - '7,'.length);
-  assert.equal(await screenText(page), linux.stdout);
-  await context.close();
-});

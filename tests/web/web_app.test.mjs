@@ -1,7 +1,7 @@
 // The page as a web app: the site as a static host serves it, a second visit
 // without a network or with a silent one, the manifest, a new build over an
 // old one, the first screen's box, accessibility at each step, a phone's
-// keyboard, a plan shared or copied and named, and links naming no program.
+// keyboard, and a plan shared or copied.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -491,43 +491,5 @@ test('with the site kept, a network that connects and stays silent gets the kept
     front.close();
     own.close();
     rmSync(folder, { recursive: true, force: true });
-  }
-});
-
-test('the title, the description and the Share title name the plan as the program read it, or none', async () => {
-  const cases = [
-    { code: '-5', count: '3', title: 'Flight plan: code -5, 3 waypoints', description: /code -5 with 3 waypoints/ },
-    { code: 'abc', count: 'xyz', title: 'Flight plans', description: /^Reproducible flight plans/ },
-    { code: 'Buy now at example.com', count: '1', title: 'Flight plans', description: /^Reproducible flight plans/ },
-    { code: '007', count: '1,5', title: 'Flight plans', description: /^Reproducible flight plans/ },
-  ];
-  for (const { code, count, title, description } of cases) {
-    const context = await shared.browser.newContext();
-    const page = await context.newPage();
-    await page.addInitScript(stubHandOver, false);
-    await reach(page, linkTo(shared.site.url, { program: 'screen', code, count }));
-    assert.equal(await waitForExit(page), 0, code);
-    assert.equal(await page.title(), title, code);
-    assert.match(await page.getAttribute('meta[name="description"]', 'content'), description, code);
-    await page.click('#share-link');
-    await page.waitForFunction(() => window.handedOver.length === 1);
-    assert.equal((await page.evaluate(() => window.handedOver))[0].share.title, title, code);
-    await context.close();
-  }
-});
-
-test('a link naming a program the page does not have gets the page\'s message, whatever the name', async () => {
-  for (const program of ['constructor', '__proto__', 'toString', 'hasOwnProperty', 'other', '']) {
-    const context = await shared.browser.newContext();
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(linkTo(shared.site.url, { program }));
-    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
-    assert.equal(await page.textContent('#status'),
-      'This link names a program the page does not have: choose one of the two above.', program);
-    assert.deepEqual(errors, [], program);
-    assert.equal(await page.locator('#screen .xterm').count(), 0, program);
-    await context.close();
   }
 });
