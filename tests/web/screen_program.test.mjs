@@ -128,12 +128,14 @@ describe('flightplan-screen in the page', { concurrency: 2 }, () => {
     await context.close();
   });
 
-  test('Ctrl+C ends the run as an interrupt does', async () => {
-    const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen' }));
+  test('Ctrl+C ends the run as an interrupt does, and the page reports no error', async () => {
+    const { page, context, errors } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen' }));
     await typeKeys(page, '12');
     await page.keyboard.press('Control+C');
     assert.equal(await waitForExit(page), 130);
     assert.equal(await page.isVisible('#again'), true);
+    assert.deepEqual(errors, []);
     await context.close();
   });
+
 });
