@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "release/project_version.h"
 #include "support/program_run.h"
@@ -64,14 +65,50 @@ TEST(ProgramOptions, OtherArgumentsAreRefusedWithStatus2) {
     EXPECT_FALSE(std::filesystem::exists(directory.path() / "plan.txt"));
 }
 
+// The answer that standard output does not take: status 1 and the system's
+// words for why, as the final screen's path gives them.
 TEST(ProgramOptions, AnswerThatCannotBeWrittenIsAFailure) {
+    const struct {
+        bool closed;
+        std::string why;
+    } outputs[] = {{false, "No space left on device"}, {true, "Bad file descriptor"}};
     for (const std::string program : programs) {
-        Invocation invocation;
-        invocation.argv = {support::builtProgram(program), "--help"};
-        invocation.stdoutPath = "/dev/full";
-        const auto outcome = support::runProgram(invocation);
-        EXPECT_EQ(outcome.status, 1) << program;
-        EXPECT_NE(outcome.err.find("write error"), std::string::npos) << outcome.err;
+        for (const char* option : {"--help", "--version"}) {
+            for (const auto& output : outputs) {
+                Invocation invocation;
+                invocation.argv = {support::builtProgram(program), option};
+                invocation.stdoutPath = output.closed ? "" : "/dev/full";
+                invocation.noStandardOutput = output.closed;
+                const auto outcome = support::runProgram(invocation);
+                EXPECT_EQ(outcome.status, 1) << program << " " << option;
+                EXPECT_EQ(outcome.err, program + ": write error: " + output.why + "\n") << option;
+            }
+        }
+    }
+}
+
+// The manual page's statuses, each named in --help's paragraph on them.
+TEST(ProgramOptions, HelpNamesEveryExitStatusOfTheManualPage) {
+    for (const std::string program : programs) {
+        const std::string page =
+            support::contentsOf(std::filesystem::path(FLIGHTPLAN_SOURCE_DIR) / "docs/man" / (program + ".1"));
+        const auto section = page.find(".SH EXIT STATUS\n");
+        ASSERT_NE(section, std::string::npos) << program;
+        const std::string statuses = page.substr(section, page.find("\n.SH ", section + 1) - section);
+        const std::string help = run(program, {"--help"}).out;
+        const auto paragraph = help.find("Exit status:");
+        ASSERT_NE(paragraph, std::string::npos) << help;
+        std::string said = help.substr(paragraph, help.find("\n\n", paragraph) - paragraph);
+        for (char& c : said)
+            if (c == '\n') c = ' ';
+        const std::regex status("\n\\.B ([0-9]+)\n");
+        int named = 0;
+        for (auto it = std::sregex_iterator(statuses.begin(), statuses.end(), status); it != std::sregex_iterator();
+             ++it, ++named) {
+            const std::regex word("(^|[^0-9])" + (*it)[1].str() + "([^0-9]|$)");
+            EXPECT_TRUE(std::regex_search(said, word)) << program << ": status " << (*it)[1] << " in " << said;
+        }
+        EXPECT_GE(named, 3) << statuses;
     }
 }
 
