@@ -94,11 +94,16 @@ const DeviceName* deviceNamed(std::string_view upper) noexcept {
     return nullptr;
 }
 
-// A path: the terminal that shows the console is the screen, another
-// character device is written through, anything else is a disk file.
-ChannelKind bindPath(OutputTarget* screen, const platform::FileServices& files, std::string_view typed, Site site) {
-    const auto file = files.openForWriting(pathFromTypedName(typed));
+// A path: standard output's own file is "CONS:", the terminal that shows the
+// console is the screen, another character device is written through,
+// anything else is a disk file.
+ChannelKind bindPath(const Binding& binding, const std::string& path) {
+    const platform::FileServices& files = binding.files;
+    OutputTarget* screen = binding.screen;
+    const Site site = binding.site;
+    const auto file = files.openForWriting(path, binding.standardOutput);
     if (file.fault != platform::FileFault::none) raiseFileFault(file.fault, true, site);
+    if (file.kind == platform::HandleKind::standardOutput) return bindStandardOutput(binding);
     try {
         if (file.kind == platform::HandleKind::characterDevice && screen != nullptr &&
             platform::showsConsole(file.handle)) {
@@ -167,7 +172,7 @@ void OutputFile::openForOutput(std::string_view name, FileNumber number, Site si
         channels_.front().kind =
             device != nullptr
                 ? device->bind(Binding{screen_, files_, standardOutput_, device->unit, upper.substr(5), site})
-                : bindPath(screen_, files_, typed, site);
+                : bindPath(Binding{screen_, files_, standardOutput_, 0, {}, site}, pathFromTypedName(typed));
     } catch (const std::bad_alloc&) {
         channels_.pop_front();
         raiseError(ErrorCode::outOfMemory, site);
