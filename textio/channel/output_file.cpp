@@ -157,8 +157,17 @@ FileChannel& OutputFile::writing(FileNumber number, Site site) {
 
 void OutputFile::openForOutput(std::string_view name, FileNumber number, Site site) {
     const std::string_view typed = name.substr(0, maxNameLength);
-    const std::string upper = upperCased(typed);
-    if (typed.empty() || typed.find_first_of(refusedNameBytes) != std::string_view::npos)
+    bind(typed, pathFromTypedName(typed), number, site);
+}
+
+void OutputFile::openPathForOutput(std::string_view path, FileNumber number, Site site) {
+    if (pathCharacters(path) > maxNameLength) raiseError(ErrorCode::badFileName, site);
+    bind(path, std::string(path), number, site);
+}
+
+void OutputFile::bind(std::string_view name, const std::string& path, FileNumber number, Site site) {
+    const std::string upper = upperCased(name);
+    if (name.empty() || name.find_first_of(refusedNameBytes) != std::string_view::npos)
         raiseError(ErrorCode::badFileName, site);
     if (isOpen(number)) raiseError(ErrorCode::alreadyOpen, site);
 
@@ -172,7 +181,7 @@ void OutputFile::openForOutput(std::string_view name, FileNumber number, Site si
         channels_.front().kind =
             device != nullptr
                 ? device->bind(Binding{screen_, files_, standardOutput_, device->unit, upper.substr(5), site})
-                : bindPath(Binding{screen_, files_, standardOutput_, 0, {}, site}, pathFromTypedName(typed));
+                : bindPath(Binding{screen_, files_, standardOutput_, 0, {}, site}, path);
     } catch (const std::bad_alloc&) {
         channels_.pop_front();
         raiseError(ErrorCode::outOfMemory, site);
