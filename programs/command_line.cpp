@@ -19,15 +19,17 @@ constexpr int writeErrorStatus = 1;
 constexpr std::string_view exitStatusHelp =
     "\n"
     "Exit status: 0 after a complete run; the code of the run-time error after an\n"
-    "\"Error\" report (5 to 242); 2 for a wrong option. "
+    "\"Error\" report (5 to 242); 1 when this text, the version or the final screen\n"
+    "could not be written to standard output, or an internal failure stopped the\n"
+    "run; 2 for a wrong option. "
 #ifdef FLIGHTPLAN_WINDOWS_TEXTS
-    "Ctrl+C, Ctrl+Break and\n"
-    "closing the console window end the run with the console restored and the\n"
-    "status of an interrupted program, 0xC000013A.\n"
+    "Ctrl+C, Ctrl+Break and closing the console window end\n"
+    "the run with the console restored and the status of an interrupted program,\n"
+    "0xC000013A.\n"
 #else
-    "Ctrl+C, SIGTERM, SIGHUP and\n"
-    "every other signal that ends a process end the run with the terminal\n"
-    "restored and the signal's own status.\n"
+    "Ctrl+C, SIGTERM, SIGHUP and every other signal\n"
+    "that ends a process end the run with the terminal restored and the signal's\n"
+    "own status.\n"
 #endif
     ;
 
@@ -125,8 +127,9 @@ private:
         if (request_.complaint.empty()) request_.complaint = std::move(complaint);
     }
 
-    // The exact name, or the one option it abbreviates.
-    const Option* findLong(std::string_view name) {
+    // The exact name, or the one option it abbreviates. `given` is the
+    // argument after its "--", as a complaint shows it.
+    const Option* findLong(std::string_view name, std::string_view given) {
         std::vector<const Option*> matches;
         for (const Option& option : options) {
             if (!offered(option)) continue;
@@ -135,9 +138,9 @@ private:
         }
         if (matches.size() == 1) return matches.front();
         if (matches.empty()) {
-            complain("unrecognized option '--" + printable(name) + "'");
+            complain("unrecognized option '--" + printable(given) + "'");
         } else {
-            std::string complaint = "option '--" + printable(name) + "' is ambiguous; possibilities:";
+            std::string complaint = "option '--" + printable(given) + "' is ambiguous; possibilities:";
             for (const Option* match : matches) complaint += " '--" + std::string(match->name) + "'";
             complain(complaint);
         }
@@ -146,7 +149,7 @@ private:
 
     void longOption(std::string_view body) {
         const auto equals = body.find('=');
-        const Option* option = findLong(body.substr(0, equals));
+        const Option* option = findLong(body.substr(0, equals), body);
         if (option == nullptr) return;
         const std::string shown = "--" + std::string(option->name);
         if (option->action != Action::answer) {

@@ -69,7 +69,11 @@ FileFault lockFile(Handle) { return FileFault::none; }
 
 void waitFileTick(Handle) { waitOneTick(); }
 
-constexpr FileCalls pageFileCalls{openFile, writeFile, emptyFile, typeOfFile, closeFile, lockFile, waitFileTick};
+// Each open makes a download of its own; none is the page's screen.
+bool sameFile(Handle, Handle) { return false; }
+
+constexpr FileCalls pageFileCalls{openFile,  writeFile, emptyFile,    typeOfFile,
+                                  closeFile, lockFile,  waitFileTick, sameFile};
 
 }  // namespace
 
