@@ -22,6 +22,7 @@ constexpr std::array errorMeanings{
     ErrorMeaning{ERROR_BAD_PATHNAME, FileFault::pathNotFound},
     ErrorMeaning{ERROR_DIRECTORY, FileFault::pathNotFound},
     ErrorMeaning{ERROR_TOO_MANY_OPEN_FILES, FileFault::tooManyOpenFiles},
+    ErrorMeaning{ERROR_INVALID_HANDLE, FileFault::badHandle},
     ErrorMeaning{ERROR_ACCESS_DENIED, FileFault::accessDenied},
     ErrorMeaning{ERROR_NOT_ENOUGH_MEMORY, FileFault::outOfMemory},
     ErrorMeaning{ERROR_OUTOFMEMORY, FileFault::outOfMemory},

@@ -140,7 +140,8 @@ public:
     std::string writeFinalScreen(std::string_view text) override {
         // Bytes exactly as they are: standard output is never in text mode here.
         const Handle out = handleOf(GetStdHandle(STD_OUTPUT_HANDLE));
-        return out == Handle::none ? std::string(faultText(FileFault::other)) : platform::writeFinalScreen(out, text);
+        return out == Handle::none ? std::string(faultText(FileFault::badHandle))
+                                   : platform::writeFinalScreen(out, text);
     }
 
 private:

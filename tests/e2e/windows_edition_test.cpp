@@ -128,6 +128,11 @@ TEST(WindowsEdition, DevicesAsOnLinux) {
     expectSameRuns("flightplan-file", "LPT1:\n" + answers,
                    {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|cat > printed.txt"}}},
                    {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|more > printed.txt"}}});
+    // A command that ends without reading the plan did not print it: 57 every time.
+    for (int run = 1; run <= 3; ++run) {
+        expectSameRuns("flightplan-file", "LPT1:\n1\n40\n", {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|true"}}},
+                       {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|exit 0"}}});
+    }
     const Output serialFile{"sent.txt", true, {{"FLIGHTPLAN_COM2", "sent.txt"}}};
     expectSameRuns("flightplan-file", "\"COM2:9600,N,8,1\"\n" + answers, serialFile, serialFile);
     const Output missingPort{"sent.txt", false, {{"FLIGHTPLAN_COM2", "sent.txt"}}};

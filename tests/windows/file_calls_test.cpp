@@ -40,6 +40,8 @@ TEST(WindowsFiles, SystemErrorsBecomeTheRunTimeCodes) {
     };
     for (const auto& [error, code] : cases)
         EXPECT_EQ(static_cast<int>(codeForFault(faultFromSystemError(error), true)), code) << "error " << error;
+    // A handle that is not open is told in the words a closed standard output gets.
+    EXPECT_EQ(faultFromSystemError(ERROR_INVALID_HANDLE), FileFault::badHandle);
 }
 
 class WindowsFileOpens : public testing::Test {
