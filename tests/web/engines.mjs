@@ -77,16 +77,12 @@ async function poll(tab, engine, fn, arg, timeout) {
   }
 }
 
-// A folder of the browser's own, and its downloads' folder inside it.
-function browserFolder(engine) {
+// A folder for one tab's browser files, its downloads' folder inside it.
+function tabFolder(engine) {
   const folder = mkdtempSync(join(tmpdir(), `flightplan-${engine}-`));
   const downloads = join(folder, 'downloads');
   mkdirSync(downloads);
   return { folder, downloads };
-}
-
-function emptyFolder(folder) {
-  for (const name of readdirSync(folder)) rmSync(join(folder, name), { recursive: true, force: true });
 }
 
 export const firefox = {
@@ -94,22 +90,15 @@ export const firefox = {
   async launch() {
     const puppeteer = require('puppeteer-core');
     const executablePath = needed(process.env.FIREFOX ?? onPath('firefox-esr', 'firefox'), 'Firefox', 'FIREFOX');
-    const { folder, downloads } = browserFolder('firefox');
-    const browser = await puppeteer.launch({
-      browser: 'firefox', executablePath, headless: true,
-      extraPrefsFirefox: {
-        'browser.download.folderList': 2,
-        'browser.download.dir': downloads,
-        'browser.download.useDownloadDir': true,
-        'browser.download.always_ask_before_handling_new_types': false,
-      },
-    });
+    const browser = await puppeteer.launch({ browser: 'firefox', executablePath, headless: true });
     return {
-      // Each tab in a browser context of its own, as a new visitor.
+      // Each tab a window in a browser context of its own, as a new visitor
+      // (a background tab's timers would be slowed), its downloads saved to
+      // a folder of its own without a question.
       async open(url, { width = 1000, height = 700 } = {}) {
-        emptyFolder(downloads);
-        const context = await browser.createBrowserContext();
-        const page = await context.newPage();
+        const { folder, downloads } = tabFolder('firefox');
+        const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+        const page = await context.newPage({ type: 'window' });
         await page.setViewport({ width, height });
         const tab = {
           evaluate: (fn, arg) => page.evaluate(fn, arg),
@@ -124,15 +113,20 @@ export const firefox = {
             await tab.waitForFunction(() => window.flightplanPage !== undefined);
           },
           download: (name) => savedFile(downloads, name, firefox.name),
-          close: () => context.close(),
+          async close() {
+            await context.close();
+            rmSync(folder, { recursive: true, force: true });
+          },
         };
-        await tab.goto(url);
+        try {
+          await tab.goto(url);
+        } catch (error) {
+          await tab.close();
+          throw error;
+        }
         return tab;
       },
-      async close() {
-        await browser.close();
-        rmSync(folder, { recursive: true, force: true });
-      },
+      close: () => browser.close(),
     };
   },
 };
@@ -175,35 +169,52 @@ function miniBrowser() {
   return null;
 }
 
+// WebKitWebDriver holds one session at a time: each tab is a driver of its
+// own with its MiniBrowser, all in the one Xvfb.
 export const webkit = {
   name: 'WebKitGTK',
   async launch() {
     const binary = needed(miniBrowser(), 'MiniBrowser', 'MINIBROWSER');
     const driverPath = needed(process.env.WEBKIT_WEBDRIVER ?? onPath('WebKitWebDriver'), 'WebKitWebDriver', 'WEBKIT_WEBDRIVER');
-    const { folder, downloads } = browserFolder('webkit');
-    // The browser's home and settings are the folder's: its downloads go to
-    // the folder the settings name.
-    const config = join(folder, 'config');
-    mkdirSync(config);
-    writeFileSync(join(config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
     const xvfb = await startXvfb();
-    const port = await freePort();
-    const driver = spawn(driverPath, [`--port=${port}`], {
-      stdio: ['ignore', 'ignore', 'pipe'],
-      env: { ...process.env, DISPLAY: xvfb.display, HOME: folder, XDG_CONFIG_HOME: config },
+    return {
+      open: (url, size) => openWebKitTab(driverPath, binary, xvfb.display, url, size),
+      close: () => xvfb.stop(),
+    };
+  },
+};
+
+async function openWebKitTab(driverPath, binary, display, url, { width = 1000, height = 700 } = {}) {
+  // The browser's home and settings are the tab's folder: its downloads go
+  // to the folder the settings name.
+  const { folder, downloads } = tabFolder('webkit');
+  const config = join(folder, 'config');
+  mkdirSync(config);
+  writeFileSync(join(config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+  const port = await freePort();
+  const driver = spawn(driverPath, [`--port=${port}`], {
+    stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, DISPLAY: display, HOME: folder, XDG_CONFIG_HOME: config },
+  });
+  const ended = new Promise((done) => driver.once('exit', done));
+  let said = '';
+  driver.stderr.on('data', (chunk) => { said = (said + chunk).slice(-4000); });
+  const stop = async () => {
+    if (driver.exitCode === null && driver.signalCode === null) driver.kill();
+    await ended;
+    rmSync(folder, { recursive: true, force: true });
+  };
+  const base = `http://127.0.0.1:${port}`;
+  async function call(method, path, body) {
+    const response = await fetch(base + path, {
+      method, headers: { 'content-type': 'application/json; charset=utf-8' },
+      body: body === undefined ? undefined : JSON.stringify(body),
     });
-    let said = '';
-    driver.stderr.on('data', (chunk) => { said = (said + chunk).slice(-4000); });
-    const base = `http://127.0.0.1:${port}`;
-    async function call(method, path, body) {
-      const response = await fetch(base + path, {
-        method, headers: { 'content-type': 'application/json; charset=utf-8' },
-        body: body === undefined ? undefined : JSON.stringify(body),
-      });
-      const { value } = await response.json();
-      if (!response.ok) throw new Error(`${webkit.name}: ${method} ${path}: ${value.error}: ${value.message}`);
-      return value;
-    }
+    const { value } = await response.json();
+    if (!response.ok) throw new Error(`${webkit.name}: ${method} ${path}: ${value.error}: ${value.message}`);
+    return value;
+  }
+  let session;
+  try {
     // The driver takes requests once it is listening.
     const deadline = Date.now() + 30000;
     for (;;) {
@@ -211,57 +222,50 @@ export const webkit = {
         await call('GET', '/status');
         break;
       } catch (error) {
-        if (driver.exitCode !== null || Date.now() > deadline) {
-          throw new Error(`${webkit.name}: WebKitWebDriver did not answer: ${error.message}\n${said}`);
-        }
+        if (driver.exitCode !== null || Date.now() > deadline) throw error;
         await pause(50);
       }
     }
-    return {
-      // Each tab a session of its own: a browser of its own, as a new visitor.
-      async open(url, { width = 1000, height = 700 } = {}) {
-        emptyFolder(downloads);
-        const { sessionId } = await call('POST', '/session', {
-          capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
-        }).catch((error) => {
-          throw new Error(`${error.message}\n${said}`);
-        });
-        const session = `/session/${sessionId}`;
-        // The window's frame and toolbar take their share: the page gets at least the size asked for.
-        await call('POST', `${session}/window/rect`, { width: width + 100, height: height + 150 });
-        // Classic WebDriver's actions: a key is its character, or the code point WebDriver gives it.
-        const codes = { Enter: '\uE007', Backspace: '\uE003', Escape: '\uE00C', ArrowLeft: '\uE012' };
-        const keys = (characters) => call('POST', `${session}/actions`, {
-          actions: [{
-            type: 'key', id: 'keyboard',
-            actions: [...characters].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]),
-          }],
-        });
-        const tab = {
-          // The script's value is awaited when it is a promise, as WebDriver does.
-          evaluate: (fn, arg) => call('POST', `${session}/execute/sync`, {
-            script: `return (${fn}).apply(null, arguments);`, args: arg === undefined ? [] : [arg],
-          }),
-          waitForFunction: (fn, arg, { timeout = 30000 } = {}) => poll(tab, webkit.name, fn, arg ?? undefined, timeout),
-          press: (key) => keys(codes[key]),
-          type: (text) => keys(text),
-          async goto(address) {
-            await call('POST', `${session}/url`, { url: address });
-            await tab.waitForFunction(() => window.flightplanPage !== undefined);
-          },
-          download: (name) => savedFile(downloads, name, webkit.name),
-          close: () => call('DELETE', session),
-        };
-        await tab.goto(url);
-        return tab;
-      },
-      async close() {
-        const ended = new Promise((done) => (driver.exitCode !== null || driver.signalCode !== null ? done() : driver.once('exit', done)));
-        driver.kill();
-        await ended;
-        xvfb.stop();
-        rmSync(folder, { recursive: true, force: true });
-      },
-    };
-  },
-};
+    const { sessionId } = await call('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
+    });
+    session = `/session/${sessionId}`;
+    // The window's frame and toolbar take their share: the page gets at least the size asked for.
+    await call('POST', `${session}/window/rect`, { width: width + 100, height: height + 150 });
+  } catch (error) {
+    await stop();
+    throw new Error(`${webkit.name}: no browser: ${error.message}\n${said}`);
+  }
+  // Classic WebDriver's actions: a key is its character, or the code point WebDriver gives it.
+  const codes = { Enter: '\uE007', Backspace: '\uE003', Escape: '\uE00C', ArrowLeft: '\uE012' };
+  const keys = (characters) => call('POST', `${session}/actions`, {
+    actions: [{
+      type: 'key', id: 'keyboard',
+      actions: [...characters].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]),
+    }],
+  });
+  const tab = {
+    // The script's value is awaited when it is a promise, as WebDriver does.
+    evaluate: (fn, arg) => call('POST', `${session}/execute/sync`, {
+      script: `return (${fn}).apply(null, arguments);`, args: arg === undefined ? [] : [arg],
+    }),
+    waitForFunction: (fn, arg, { timeout = 30000 } = {}) => poll(tab, webkit.name, fn, arg ?? undefined, timeout),
+    press: (key) => keys(codes[key]),
+    type: (text) => keys(text),
+    async goto(address) {
+      await call('POST', `${session}/url`, { url: address });
+      await tab.waitForFunction(() => window.flightplanPage !== undefined);
+    },
+    download: (name) => savedFile(downloads, name, webkit.name),
+    async close() {
+      await call('DELETE', session).finally(stop);
+    },
+  };
+  try {
+    await tab.goto(url);
+  } catch (error) {
+    await tab.close();
+    throw error;
+  }
+  return tab;
+}

@@ -40,7 +40,9 @@ export function mainCases(engine) {
     }
   }
 
-  describe(engine.name, () => {
+  // Side by side, each test in a tab of its own: a run is mostly the page
+  // typing a link's answers a key at a time.
+  describe(engine.name, { concurrency: true }, () => {
     test(named('a link types its answers and the finished plan offers the same link'), async () => {
       const link = linkTo(shared.site.url, { program: 'screen', code: '19', count: '6' });
       await inTab(link, async (tab) => {
