@@ -41,7 +41,9 @@ async function savedFile(folder, name, engine, timeout = 30000) {
     const whole = names.includes(name) && !names.some((other) => other.startsWith(`${name}.`));
     const bytes = whole ? readFileSync(join(folder, name)) : null;
     if (bytes?.length > 0) return bytes;
-    if (Date.now() > deadline) throw new Error(`${engine}: no download ${name} within ${timeout} ms (the folder holds ${names.join(', ') || 'nothing'})`);
+    if (Date.now() > deadline) {
+      throw new Error(`${engine}: no download ${name} within ${timeout} ms (the folder holds ${names.join(', ') || 'nothing'})`);
+    }
     await pause(50);
   }
 }
@@ -161,7 +163,7 @@ async function startXvfb() {
 // Debian's libwebkit2gtk puts it for this processor.
 function miniBrowser() {
   if (process.env.MINIBROWSER) return process.env.MINIBROWSER;
-  const triplet = spawnSync('gcc', ['-dumpmachine'], { encoding: 'utf8' }).stdout?.trim().replace('-pc-', '-');
+  const triplet = spawnSync('gcc', ['-dumpmachine'], { encoding: 'utf8' }).stdout?.trim();
   for (const version of ['4.1', '4.0']) {
     const path = `/usr/lib/${triplet}/webkit2gtk-${version}/MiniBrowser`;
     if (existsSync(path)) return path;
@@ -191,19 +193,19 @@ async function openWebKitTab(driverPath, binary, display, url, { width = 1000, h
   const config = join(folder, 'config');
   mkdirSync(config);
   writeFileSync(join(config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
-  const port = await freePort();
-  const driver = spawn(driverPath, [`--port=${port}`], {
-    stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, DISPLAY: display, HOME: folder, XDG_CONFIG_HOME: config },
-  });
-  const ended = new Promise((done) => driver.once('exit', done));
+  let driver;
   let said = '';
-  driver.stderr.on('data', (chunk) => { said = (said + chunk).slice(-4000); });
-  const stop = async () => {
-    if (driver.exitCode === null && driver.signalCode === null) driver.kill();
+  let base;
+  const stopDriver = async () => {
+    if (driver.exitCode !== null || driver.signalCode !== null) return;
+    const ended = new Promise((done) => driver.once('exit', done));
+    driver.kill();
     await ended;
+  };
+  const stop = async () => {
+    await stopDriver();
     rmSync(folder, { recursive: true, force: true });
   };
-  const base = `http://127.0.0.1:${port}`;
   async function call(method, path, body) {
     const response = await fetch(base + path, {
       method, headers: { 'content-type': 'application/json; charset=utf-8' },
@@ -213,19 +215,33 @@ async function openWebKitTab(driverPath, binary, display, url, { width = 1000, h
     if (!response.ok) throw new Error(`${webkit.name}: ${method} ${path}: ${value.error}: ${value.message}`);
     return value;
   }
-  let session;
-  try {
-    // The driver takes requests once it is listening.
+  // The driver takes requests once it is listening; one that ends first
+  // lost its port to another program, and the next try takes another.
+  async function startDriver() {
+    const port = await freePort();
+    driver = spawn(driverPath, [`--port=${port}`], {
+      stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, DISPLAY: display, HOME: folder, XDG_CONFIG_HOME: config },
+    });
+    driver.stderr.on('data', (chunk) => { said = (said + chunk).slice(-4000); });
+    base = `http://127.0.0.1:${port}`;
     const deadline = Date.now() + 30000;
     for (;;) {
       try {
-        await call('GET', '/status');
-        break;
-      } catch (error) {
-        if (driver.exitCode !== null || Date.now() > deadline) throw error;
+        return await call('GET', '/status');
+      } catch {
+        if (driver.exitCode !== null || Date.now() > deadline) {
+          await stopDriver();
+          return null;
+        }
         await pause(50);
       }
     }
+  }
+  let session;
+  try {
+    let listening = null;
+    for (let tries = 0; listening === null && tries < 3; ++tries) listening = await startDriver();
+    if (listening === null) throw new Error('WebKitWebDriver did not answer');
     const { sessionId } = await call('POST', '/session', {
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
     });

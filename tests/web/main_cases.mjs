@@ -103,7 +103,8 @@ export function mainCases(engine) {
           await tab.goto(fileLink(own.url, 'offline.txt', '1234', '5'));
           const bytes = await tab.download('offline.txt');
           assert.equal(await waitForExit(tab), 0, named('file program offline'));
-          assert.deepEqual(bytes, runLinux('flightplan-file', 'offline.txt\n1234\n5\n').files['offline.txt'], named('the file offline'));
+          const linux = runLinux('flightplan-file', 'offline.txt\n1234\n5\n');
+          assert.deepEqual(bytes, linux.files['offline.txt'], named('the file offline'));
         });
       } finally {
         own.close();
