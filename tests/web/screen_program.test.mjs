@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  linkTo, openPage, runLinux, runLinuxInTmux, screenText, shareSiteAndBrowser, typeKeys, waitForExit,
+  linkTo, openPage, runLinux, runLinuxInTmux, screenText, shareSiteAndBrowser, typeKeys, waitForExit, watchTones,
 } from './support.mjs';
 
 const shared = shareSiteAndBrowser();
@@ -85,24 +85,6 @@ describe('flightplan-screen in the page', { concurrency: 2 }, () => {
     assert.equal(await screenText(malformed.page), runLinux('flightplan-screen', '12abc\n1,5\n3\n').stdout);
     await malformed.context.close();
   });
-
-  // The page's audio context, watched: every oscillator's wave, frequency and times.
-  function watchTones() {
-    window.tones = [];
-    const Original = window.AudioContext;
-    window.AudioContext = class extends Original {
-      createOscillator() {
-        const oscillator = super.createOscillator();
-        const record = { type: null, frequency: null, start: null, stop: null };
-        window.tones.push(record);
-        const start = oscillator.start.bind(oscillator);
-        const stop = oscillator.stop.bind(oscillator);
-        oscillator.start = (when) => { record.type = oscillator.type; record.frequency = oscillator.frequency.value; record.start = when; start(when); };
-        oscillator.stop = (when) => { if (record.stop === null) record.stop = when; stop(when); };
-        return oscillator;
-      }
-    };
-  }
 
   test('the beep is a square wave of 799.7 Hz for 247 ms', async () => {
     // Keys the user presses let the page's audio start.
