@@ -124,11 +124,15 @@ bool waitUntilTold(const TmuxSession& session, int columns, int rows) {
     return true;
 }
 
-// Whether the process waits out a time (its closing beep's wait) now.
+// Whether the process waits out a time (its closing beep's wait) now: the
+// call it is in, or where a system that keeps that from a test
+// (ptrace_scope) lets it wait, by name.
 bool waitsOutATime(pid_t pid) {
-    std::ifstream calls("/proc/" + std::to_string(pid) + "/syscall");
+    const std::string process = "/proc/" + std::to_string(pid);
+    std::ifstream calls(process + "/syscall");
     long call = -1;
-    return (calls >> call) && (call == SYS_clock_nanosleep || call == SYS_nanosleep);
+    if (calls >> call) return call == SYS_clock_nanosleep || call == SYS_nanosleep;
+    return readFile(process + "/wchan").find("nanosleep") != std::string::npos;
 }
 
 // Resizes while the dialogue waits and while the closing beep plays: the
