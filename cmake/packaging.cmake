@@ -1,5 +1,11 @@
-# Installs the manual pages and the README beside the programs, and describes
-# the Debian package that cpack builds from the same install rules.
+# Installs the manual pages, the README, the change log and the copyright
+# statement beside the programs, and describes the Debian package that cpack
+# builds from the same install rules.
+
+# The package's maintainer, a placeholder until the owner names a real one:
+# the one place to change it. The change log's entries and the copyright
+# statement's contact are made from it.
+set(FLIGHTPLAN_PACKAGE_CONTACT "flightplan maintainers <flightplan@example.org>")
 
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 
@@ -60,8 +66,24 @@ foreach(document ${documents})
   install(FILES ${PROJECT_SOURCE_DIR}/${document} DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder})
 endforeach()
 
-set(FLIGHTPLAN_PACKAGE_CONTACT "flightplan maintainers <flightplan@localhost>"
-    CACHE STRING "Maintainer field of the Debian package")
+# The change log and the copyright statement, in Debian's formats, under the
+# names Debian's tools look for (a native package's log is changelog.gz). The
+# log's newest entry is the project's version.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^flightplan \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog does not begin with an entry for version ${PROJECT_VERSION}: ${newest}")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+  COMMAND ${GZIP_EXECUTABLE} -9nc ${PROJECT_BINARY_DIR}/packaging/changelog > ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog
+  COMMENT "Compressing the change log"
+  VERBATIM)
+add_custom_target(change_log ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${PROJECT_BINARY_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME flightplan)
@@ -73,7 +95,9 @@ and list that many star systems from a fixed catalogue of 68. The same code
 and count always give the same plan, on every run and every machine.
 flightplan-screen shows the plan on the terminal. flightplan-file writes it
 into a file, to standard output, a printer, a print command or a serial line.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Not games: Debian keeps those in /usr/games, and these are commands in
+# /usr/bin that other programs and scripts call (a file, a printer, a line).
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The sound library is loaded at run time when it is there.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libasound2 | libasound2t64")

@@ -49,9 +49,10 @@ TEST(FrameSignals, EveryEndingSignalRestoresTheTerminalFirst) {
 }
 
 // A line that never ends, from a pipe or a file: the keys past the 255 the
-// line keeps are read and dropped, memory stays flat, and a signal 1 s in
-// ends the run as at any other moment. The script prints the resident sizes
-// in KiB at 0.5 s and 1 s, then the status.
+// line keeps are read and dropped, memory stays flat, and a signal ends the
+// run as at any other moment. The script prints the resident sizes in KiB
+// once the program has read 1 MB and again after 20 MB more (the bytes it
+// read, from /proc), then the status.
 TEST(FrameSignals, ALineThatNeverEndsStillEndsAtASignal) {
     struct Case {
         const char* run;
@@ -64,13 +65,13 @@ TEST(FrameSignals, ALineThatNeverEndsStillEndsAtASignal) {
     };
     for (const auto& c : cases) {
         const std::string script = "exec > report; " + std::string(c.run) +
-                                   " > out 2>&1 & sleep 0.5; pid=$(pgrep -n -P $$ flightplan); "
-                                   "size() { awk '/VmRSS/ { print $2 }' /proc/$pid/status; }; size; sleep 0.5; size; "
-                                   "kill -" +
-                                   std::to_string(c.signal) +
-                                   " $pid; "
-                                   "for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
-                                   "kill -9 $pid 2>/dev/null; wait $pid 2>/dev/null; echo $?";
+                                   " > out 2>&1 & pid=$!; "
+                                   "taken() { awk '/^rchar/ { print $2 }' /proc/$pid/io 2>/dev/null || echo 0; }; "
+                                   "until_taken() { while [ \"$(taken)\" -lt $1 ]; do kill -0 $pid 2>/dev/null || "
+                                   "return; sleep 0.01; done; }; "
+                                   "size() { awk '/VmRSS/ { print $2 }' /proc/$pid/status; }; "
+                                   "until_taken 1000000; size; until_taken 21000000; size; kill -" +
+                                   std::to_string(c.signal) + " $pid; wait $pid 2>/dev/null; echo $?";
         TempFolder folder;
         Invocation invocation;
         invocation.argv = {"/bin/bash", "-c", script, builtProgram("flightplan-file"),
@@ -85,7 +86,7 @@ TEST(FrameSignals, ALineThatNeverEndsStillEndsAtASignal) {
         EXPECT_EQ(status, 128 + c.signal) << contentsOf(folder.path() / "out");
         EXPECT_GT(first, 0);
         if (!support::programsSanitized()) {  // the sanitizer holds freed memory back for a while
-            EXPECT_LT(second - first, 1024) << "KiB grown in 0.5 s";
+            EXPECT_LT(second - first, 1024) << "KiB grown while reading 20 MB";
         }
     }
 }

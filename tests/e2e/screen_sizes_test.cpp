@@ -7,8 +7,15 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "e2e/tmux_session.h"
 #include "terminal/cp437.h"
@@ -96,6 +103,38 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ScreenSizes,
                                     "_" + std::to_string(instance.param.count);
                          });
 
+// The size the terminal has told the program: that of its pane's pseudo
+// terminal, which tmux sets (and so signals) some time after it took a size.
+std::pair<int, int> toldSize(const TmuxSession& session) {
+    std::string tty = session.tmux({"display-message", "-p", "-t", "t", "#{pane_tty}"});
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    winsize size{};
+    const int terminal = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (terminal >= 0) ::ioctl(terminal, TIOCGWINSZ, &size);
+    ::close(terminal);
+    return {size.ws_col, size.ws_row};
+}
+
+bool waitUntilTold(const TmuxSession& session, int columns, int rows) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (toldSize(session) != std::pair{columns, rows}) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Whether the process waits out a time (its closing beep's wait) now: the
+// call it is in, or where a system that keeps that from a test
+// (ptrace_scope) lets it wait, by name.
+bool waitsOutATime(pid_t pid) {
+    const std::string process = "/proc/" + std::to_string(pid);
+    std::ifstream calls(process + "/syscall");
+    long call = -1;
+    if (calls >> call) return call == SYS_clock_nanosleep || call == SYS_nanosleep;
+    return readFile(process + "/wchan").find("nanosleep") != std::string::npos;
+}
+
 // Resizes while the dialogue waits and while the closing beep plays: the
 // terminal moves rows into its scrollback as it gets shorter and brings them
 // back as it gets taller, and every row reaches the history once, in order.
@@ -103,41 +142,46 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ScreenSizes,
 TEST(ScreenSizes, EveryRowReachesTheHistoryOnceWhateverTheResizes) {
     const std::pair<int, std::vector<std::string>> plans[] = {{6, support::planScreenRows(support::code19count6)},
                                                               {40, planRows(19, 40)}};
-    for (const auto& [count, plan] : plans) {
-        TmuxSession session(80, 25, inTerminal());
+    enum class Run { judged, stormPastTheBeep };
+    // One run; its storm during the beep, told after the program's wait
+    // ended, tested the limit docs/run-frame.md names (the end of a run
+    // places its rows for the size last told) and is run again.
+    const auto run = [](int count, const std::vector<std::string>& plan) {
+        TmuxSession session(80, 25,
+                            "sh -c 'echo $$ > program.pid; exec \"$0\"' " + support::shellQuote(program) +
+                                "; echo $? > status; printf MARK; exec sleep 600");
         // With a deadline, the storm goes back to the full height at the
         // first resize past it. The program goes on 0.467 s after its
-        // closing beep began, and a resize told only after the final frame
-        // went out is the limit docs/run-frame.md names: a slow machine
-        // issuing the resizes late would test that limit instead.
+        // closing beep began.
         const auto storm = [&](std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
             int height = 25;
             for (const int rows : {3, 25, 10, 25, 1, 17, 2, 25}) {
                 if (deadline && std::chrono::steady_clock::now() >= *deadline) break;
                 session.resize(80, height = rows);
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a storm's pace, not a wait
             }
             if (height != 25) session.resize(80, 25);
-            // The terminal tells the program its last size a little later.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_TRUE(waitUntilTold(session, 80, 25)) << "the terminal never told its last size";
         };
-        ASSERT_TRUE(cursorRowIs(session, "?")) << session.dump();
+        EXPECT_TRUE(cursorRowIs(session, "?")) << session.dump();
         storm();
         answer(session, "40000");
-        ASSERT_TRUE(session.waitForText("OUT OF RANGE")) << session.dump();
-        ASSERT_TRUE(cursorRowIs(session, "?")) << session.dump();
+        EXPECT_TRUE(session.waitForText("OUT OF RANGE")) << session.dump();
+        EXPECT_TRUE(cursorRowIs(session, "?")) << session.dump();
         storm();
         answer(session, "19");
-        ASSERT_TRUE(session.waitForText("Enter the Number of")) << session.dump();
-        ASSERT_TRUE(cursorRowIs(session, "?")) << session.dump();
+        EXPECT_TRUE(session.waitForText("Enter the Number of")) << session.dump();
+        EXPECT_TRUE(cursorRowIs(session, "?")) << session.dump();
         storm();
         answer(session, std::to_string(count));
         const std::string dashes(support::planRule);
-        ASSERT_TRUE(session.waitFor([&](const auto& rows) {
+        EXPECT_TRUE(session.waitFor([&](const auto& rows) {
             return std::count(rows.begin(), rows.end(), dashes) == (count == 6 ? 2 : 1);
         })) << session.dump();
         storm(std::chrono::steady_clock::now() + std::chrono::milliseconds(150));
-        ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
+        const bool toldInTheBeep = waitsOutATime(std::stoi(readFile(session.folder() + "/program.pid")));
+        EXPECT_TRUE(session.waitForText("MARK")) << session.dump();
+        if (!toldInTheBeep) return Run::stormPastTheBeep;
 
         std::vector<std::string> expected = support::dialogueRows({"40000", "19"}, std::to_string(count));
         expected.insert(expected.end(), plan.begin(), plan.end());
@@ -150,6 +194,15 @@ TEST(ScreenSizes, EveryRowReachesTheHistoryOnceWhateverTheResizes) {
             << (differ.first == history.end() ? "(none)" : *differ.first) << "\", expected \""
             << (differ.second == expected.end() ? "(none)" : *differ.second) << "\"\n"
             << session.dump();
+        return Run::judged;
+    };
+    for (const auto& [count, plan] : plans) {
+        int tries = 1;
+        while (run(count, plan) == Run::stormPastTheBeep && !::testing::Test::HasFailure()) {
+            // The program waits 0.467 s in its beep: a storm of 150 ms that
+            // never fits is a wait that is not there.
+            ASSERT_LT(tries++, 5) << count << " waypoints: the storm never came inside the closing beep's wait";
+        }
     }
 }
 

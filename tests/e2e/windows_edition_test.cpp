@@ -267,8 +267,14 @@ TerminalRun typeInTerminal(const std::string& command, int width) {
     TmuxSession session(width, 25, command);
     EXPECT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
     session.type("99");
-    session.press("Escape");                               // erases the line
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // a lone Esc, not Alt with the next key
+    EXPECT_TRUE(session.waitForText("? 99")) << session.dump();
+    session.press("Escape");  // erases the line
+    // Taken as a lone Esc, not Alt with the next key, once the line is shown
+    // erased.
+    EXPECT_TRUE(session.waitFor([](const std::vector<std::string>& rows) {
+        return std::find(rows.begin(), rows.end(), "?") != rows.end() &&
+               std::none_of(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind("? 9", 0) == 0; });
+    })) << session.dump();
     session.type("12x");
     session.press("Left");  // Left arrow erases like Backspace
     session.type("34");

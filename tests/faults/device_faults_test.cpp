@@ -2,16 +2,10 @@
 // (bound to a pseudo terminal) with one device call made to fail: the
 // printer's and the serial port's codes, and the device holding every byte it
 // took before the failure.
-#include <atomic>
 #include <string>
-#include <thread>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include "fault_fixture.h"
+#include "support/pty_line.h"
 
 namespace flightplan {
 namespace {
@@ -27,48 +21,6 @@ std::string withoutLineFeeds(std::string plan) {
         if (c != '\n') out += c;
     return out;
 }
-
-// The far end of a pseudo terminal: everything the program sends to it.
-class SerialPeer {
-public:
-    SerialPeer() {
-        if (::openpty(&master_, &slave_, name_, nullptr, nullptr) != 0) std::abort();
-        termios raw{};
-        ::tcgetattr(slave_, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(slave_, TCSANOW, &raw);
-        reader_ = std::thread([this] {
-            char buffer[4096];
-            while (!stop_) {
-                pollfd watch{master_, POLLIN, 0};
-                if (::poll(&watch, 1, 20) <= 0) continue;
-                const ssize_t got = ::read(master_, buffer, sizeof buffer);
-                if (got > 0) received_.append(buffer, static_cast<std::size_t>(got));
-            }
-        });
-    }
-    ~SerialPeer() {
-        stop_ = true;
-        if (reader_.joinable()) reader_.join();
-        ::close(master_);
-        ::close(slave_);
-    }
-    std::string path() const { return name_; }
-    // After the run, with the reader stopped.
-    std::string received() {
-        stop_ = true;
-        if (reader_.joinable()) reader_.join();
-        return received_;
-    }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-    char name_[128] = {};
-    std::atomic<bool> stop_{false};
-    std::string received_;
-    std::thread reader_;
-};
 
 struct DeviceFault {
     const char* device;  // "LPT1:" or "COM1:"
@@ -92,8 +44,9 @@ TEST_P(DeviceFaultTest, EndsWithItsCodeAndKeepsWhatTheDeviceTook) {
     const bool serial = std::string(fault.device) == "COM1:";
     const std::string plan = serial ? withoutLineFeeds(completePlan(deviceCount)) : completePlan(deviceCount);
     TempFolder folder;
-    SerialPeer peer;
-    const std::string devicePath = serial ? peer.path() : (folder.path() / "printer.out").string();
+    PtyLine line;
+    ASSERT_FALSE(line.terminal().empty());
+    const std::string devicePath = serial ? line.terminal() : (folder.path() / "printer.out").string();
     Environment environment = faultEnvironment(folder);
     environment.emplace_back(serial ? "FLIGHTPLAN_COM1" : "FLIGHTPLAN_LPT1", devicePath);
     environment.emplace_back("FLIGHTPLAN_FAULT_CALL", fault.call);
@@ -120,7 +73,7 @@ TEST_P(DeviceFaultTest, EndsWithItsCodeAndKeepsWhatTheDeviceTook) {
         EXPECT_NE(result.out.find(savedLine), std::string::npos) << result.out;
     }
 
-    const std::string got = serial ? peer.received() : contentsOf(devicePath);
+    const std::string got = serial ? line.received() : contentsOf(devicePath);
     EXPECT_EQ(plan.compare(0, got.size(), got), 0) << "the device did not get the start of the plan";
     const std::string call = fault.call;
     if (fault.code == 0 || call == "close") {

@@ -86,6 +86,31 @@ TEST_F(Package, DescribesItself) {
     EXPECT_NE(field("Maintainer"), "");
 }
 
+// Debian's own checker: no error and no warning (its notes and pedantic
+// remarks may stay). It prints its findings one a line, "E: " or "W: " first.
+TEST_F(Package, LintianFindsNoErrorOrWarning) {
+    const auto checked = shell("lintian --fail-on error,warning --no-tag-display-limit " + shellQuoted(deb));
+    std::string findings;
+    for (std::size_t at = 0; at < checked.out.size();) {
+        const auto end = checked.out.find('\n', at);
+        const std::string line = checked.out.substr(at, end - at);
+        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) findings += line + "\n";
+        at = end == std::string::npos ? checked.out.size() : end + 1;
+    }
+    EXPECT_EQ(findings, "");
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+}
+
+// The licence statement: the machine-readable form, covering every file.
+TEST_F(Package, CopyrightStatesTheLicence) {
+    const std::string copyright = support::contentsOf(root + "/usr/share/doc/flightplan/copyright");
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u)
+        << copyright;
+    EXPECT_NE(copyright.find("\nFiles: *\n"), std::string::npos) << copyright;
+    EXPECT_NE(copyright.find("\nLicense: "), std::string::npos) << copyright;
+    EXPECT_NE(copyright.find(field("Maintainer")), std::string::npos) << "the contact is the maintainer";
+}
+
 TEST_F(Package, InstalledProgramsRunAPlanThroughAPipe) {
     for (const char* program : {"flightplan-screen", "flightplan-file"}) {
         const auto version = runInstalled(program, "", {"--version"});

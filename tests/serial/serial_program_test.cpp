@@ -2,14 +2,11 @@
 #include <filesystem>
 #include <string>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "support/error_report.h"
 #include "support/program_run.h"
+#include "support/pty_line.h"
 #include "support/temp_folder.h"
 #include "support/worked_plans.h"
 
@@ -18,38 +15,9 @@ namespace {
 
 using support::answers;
 using support::planFileBytes;
+using support::PtyLine;
 using support::reportsError;
 using support::runBuilt;
-
-// A pty whose terminal side stays open here too, so what the program wrote
-// can still be read after it has ended.
-class Line {
-public:
-    Line() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-        terminal_ = ::ptsname(master_);
-        held_ = ::open(terminal_.c_str(), O_RDWR | O_NOCTTY);
-    }
-    ~Line() {
-        ::close(held_);
-        ::close(master_);
-    }
-    const std::string& terminal() const { return terminal_; }
-
-    std::string received() const {
-        std::string bytes;
-        char buffer[4096];
-        for (ssize_t count; (count = ::read(master_, buffer, sizeof buffer)) > 0;)
-            bytes.append(buffer, static_cast<std::size_t>(count));
-        return bytes;
-    }
-
-private:
-    int master_ = -1;
-    int held_ = -1;
-    std::string terminal_;
-};
 
 std::string withCrOnly(std::string plan) {
     for (std::size_t at; (at = plan.find("\r\n")) != std::string::npos;) plan.erase(at + 1, 1);
@@ -58,7 +26,7 @@ std::string withCrOnly(std::string plan) {
 
 TEST(SerialProgram, ThePlanGoesDownTheLine) {
     support::TempFolder dir;
-    Line line;
+    PtyLine line;
     ASSERT_FALSE(line.terminal().empty());
     // The options are quoted: the name prompt ends a name at a comma.
     const auto& plan = support::code19count6;
@@ -80,7 +48,7 @@ TEST(SerialProgram, ThePlanGoesDownTheLine) {
 // (7 data bits, even parity) as with any other.
 TEST(SerialProgram, EveryRunOnOneLineGoesTheSameWay) {
     support::TempFolder dir;
-    Line line;
+    PtyLine line;
     ASSERT_FALSE(line.terminal().empty());
     const auto& plan = support::code19count6;
     const struct {
@@ -136,7 +104,7 @@ TEST(SerialProgram, OptionsGivenOnTheCommandLineAreTakenWhole) {
 // bound to a device of its own, the plan reaches the named one alone.
 TEST(SerialProgram, EachDeviceNameBindsItsOwnPort) {
     support::TempFolder dir;
-    Line lines[4];
+    PtyLine lines[4];
     support::Environment bindings;
     for (int port = 1; port <= 4; ++port) {
         ASSERT_FALSE(lines[port - 1].terminal().empty());
@@ -167,7 +135,7 @@ TEST(SerialProgram, EachDeviceNameBindsItsOwnPort) {
 
 TEST(SerialProgram, FailuresAreReported) {
     support::TempFolder dir;
-    Line line;
+    PtyLine line;
     const auto malformed =
         runBuilt("flightplan-file", "\"COM1:9600,X\"\n1\n2\n", {{"FLIGHTPLAN_COM1", line.terminal()}}, dir.file(""));
     EXPECT_EQ(malformed.status, 64) << malformed.out;

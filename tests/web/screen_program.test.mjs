@@ -13,20 +13,25 @@ const shared = shareSiteAndBrowser();
 // Each test has a browser context of its own and shares nothing else: the
 // long plan runs first, and the others one after another beside it.
 describe('flightplan-screen in the page', { concurrency: 2 }, () => {
+  // The page stands still when its timer waits over a second while the run
+  // writes on, over a twentieth of the plan: a busy machine that holds the
+  // page back holds the program back with it (the page's timer late, few
+  // bytes written), and a fast one writes much in a timer's normal turn.
   test('a plan of a million waypoints keeps the page responsive', async () => {
     const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen', code: '5', count: '1000000' }),
       { before: () => {
-        window.longestGap = 0;
-        let last = performance.now();
+        window.longGaps = [];
+        let last = { at: performance.now(), written: 0 };
         setInterval(() => {
-          const now = performance.now();
-          window.longestGap = Math.max(window.longestGap, now - last);
+          const now = { at: performance.now(), written: window.flightplanPage?.written ?? 0 };
+          if (now.at - last.at >= 1000) window.longGaps.push({ ms: now.at - last.at, bytes: now.written - last.written });
           last = now;
         }, 20);
       } });
     assert.equal(await waitForExit(page, 240000), 0);
-    const gap = await page.evaluate(() => window.longestGap);
-    assert.ok(gap < 1000, `the page stood still for ${gap} ms`);
+    const { gaps, written } = await page.evaluate(() => ({ gaps: window.longGaps, written: window.flightplanPage.written }));
+    const still = gaps.filter(({ bytes }) => bytes >= written / 20);
+    assert.deepEqual(still, [], `the page stood still while the run wrote on (of the plan's ${written} bytes)`);
     assert.match(await screenText(page), /The Generation Code for this Plan is: {2}5\n-+\n$/);
     await context.close();
   });

@@ -64,8 +64,14 @@ export async function typeKeys(page, text) {
     const key = { '\r': 'Enter', '\x1b[D': 'ArrowLeft', '\x7f': 'Backspace', '\x1b': 'Escape' }[part];
     if (key) await page.keyboard.press(key);
     else await page.keyboard.type(part);
-    // A key right after Esc would make an Alt combination of the two.
-    if (key === 'Escape') await page.waitForTimeout(150);
+    // A key right after Esc would make an Alt combination of the two: the
+    // next waits until the program has taken the Esc from the page's queue
+    // (alone, not with the next), and then for longer than the program waits
+    // for the rest of a sequence (30 ms; the program times that wait itself).
+    if (key === 'Escape') {
+      await page.waitForFunction(() => window.flightplanPage.queue.length === 0);
+      await page.waitForTimeout(150);
+    }
   }
 }
 
@@ -136,6 +142,12 @@ export async function runLinuxInTmux(program, keys, { columns, rows = 25 }) {
   try {
     tmux('-f', '/dev/null', 'new-session', '-d', '-x', String(columns), '-y', String(rows),
       `env FLIGHTPLAN_TONE=off TERM=xterm-256color ${join(linuxPrograms, program)}; tmux wait-for -S done; sleep 30`);
+    // Keys typed before the program has taken the terminal would meet the
+    // terminal's own line editing: the first key waits for its first screen.
+    const deadline = Date.now() + 30000;
+    while (tmux('capture-pane', '-p').stdout.trim() === '' && Date.now() < deadline) {
+      await new Promise((done) => setTimeout(done, 20));
+    }
     for (const key of keys) {
       await new Promise((done) => setTimeout(done, 100));
       tmux('send-keys', ...(key.length === 1 ? ['-l', key] : [key]));
