@@ -76,7 +76,7 @@ TEST(SerialProgram, EveryRunOnOneLineGoesTheSameWay) {
 // own quotes, as in -f "COM1:9600,N,8,1,LF", never reach the program).
 TEST(SerialProgram, OptionsGivenOnTheCommandLineAreTakenWhole) {
     support::TempFolder dir;
-    Line line;
+    PtyLine line;
     ASSERT_FALSE(line.terminal().empty());
     const auto& plan = support::code19count6;
     const struct {
