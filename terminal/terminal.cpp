@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "terminal/cp437.h"
+#include "terminal/narrow_notice.h"
 #include "terminal/screen_text.h"
 #include "terminal/terminal_rules.h"
 
@@ -49,11 +50,32 @@ void Terminal::send(std::string_view bytes) {
     if (!device_->write(bytes)) presenter_.resize(device_->size().columns, device_->size().rows);
 }
 
+bool Terminal::showsNotice() const noexcept { return device_->size().columns < narrowestTerminal; }
+
 void Terminal::drawCells(const ScreenFrame& frame, bool cursorVisible) {
+    if (showsNotice()) {
+        drawNoticeCells(false);
+        return;
+    }
     std::vector<platform::GlyphCell> cells(frame.cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i)
         cells[i] = {cp437Glyphs[frame.cells[i].character], frame.cells[i].attribute};
     device_->drawCells({frame.columns, frame.rows, cells, frame.cursorRow, frame.cursorColumn, cursorVisible});
+}
+
+// The whole window, the notice's rows at its top (or none: the notice taken
+// away), the cursor at its start.
+void Terminal::drawNoticeCells(bool takenAway) {
+    const platform::TerminalSize size = device_->size();
+    std::vector<platform::GlyphCell> cells(static_cast<std::size_t>(size.columns * size.rows));
+    if (!takenAway) {
+        const std::vector<std::string> lines = narrowNotice(size.columns, size.rows);
+        for (std::size_t row = 0; row < lines.size(); ++row)
+            for (std::size_t column = 0; column < lines[row].size(); ++column)
+                cells[row * static_cast<std::size_t>(size.columns) + column].glyph =
+                    static_cast<unsigned char>(lines[row][column]);
+    }
+    device_->drawCells({size.columns, size.rows, cells, 1, 1, takenAway});
 }
 
 // After a resize or a continue: true when the terminal must be drawn anew.
@@ -124,6 +146,15 @@ void Terminal::drawEnd(const ScreenFrame& frame) {
         return;
     case TerminalOutput::cells:
         presenter_.record(frame);
+        if (showsNotice()) {
+            // In place of the notice, the frame's rows as plain lines, which
+            // the console wraps (its line feed starts a row), as a terminal
+            // too narrow for the console ends: the shell's prompt on a row of
+            // its own after them.
+            drawNoticeCells(true);
+            send(screenText(frame));
+            return;
+        }
         drawCells(frame, true);
         // The cursor is on the frame's cursor: the shell's prompt on a row of its own.
         if (prompt == Presenter::Prompt::atCursor && frame.cursorColumn > 1) send("\r\n");

@@ -76,7 +76,11 @@ public:
 
 private:
     void send(std::string_view bytes);
+    // Cells: a terminal too narrow for the console shows the notice
+    // (narrow_notice.h) in its place, as the presenter's sequences do.
+    bool showsNotice() const noexcept;
     void drawCells(const ScreenFrame& frame, bool cursorVisible);
+    void drawNoticeCells(bool takenAway);
     bool takeRepaint();
     void repaintIfAsked();
     void drawEnd(const ScreenFrame& frame);

@@ -195,6 +195,62 @@ TEST(WindowsEdition, InATerminalAsOnLinux) {
     }
 }
 
+// The command, then a mark where the shell goes on after it, the command's
+// status kept.
+std::string thenMark(const std::string& command) { return command + "; status=$?; printf MARK; exit $status"; }
+
+std::string linuxInTerminal() { return support::shellQuote(support::builtProgram("flightplan-screen")); }
+
+// On a terminal too narrow for the console (30 columns, short of the 40 of
+// the narrower one), the dialogue answered while the notice is up.
+TerminalRun answeredWhileTooNarrow(const std::string& command) {
+    TmuxSession session(30, 25, thenMark(command));
+    EXPECT_TRUE(session.waitForText("at least 40", std::chrono::seconds(20))) << session.dump();
+    session.type("4321");
+    session.press("Enter");
+    session.type("5");
+    session.press("Enter");
+    EXPECT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+    return {session.screen(), session.exitStatus()};
+}
+
+// There the notice stands in the console's place until the end, and then the
+// last screen's rows as plain lines that the terminal wraps, the shell going
+// on below them, as on Linux: on both of the console's paths.
+TEST(WindowsEdition, TooNarrowTheNoticeThenThePlainLinesAsOnLinux) {
+    REQUIRE_WINDOWS_EDITION();
+    const TerminalRun onLinux = answeredWhileTooNarrow(linuxInTerminal());
+    const auto& rows = onLinux.screen;
+    ASSERT_NE(std::find(rows.begin(), rows.end(), " 4321"), rows.end()) << "the code, wrapped at 30 columns";
+    ASSERT_NE(std::find(rows.begin(), rows.end(), "MARK"), rows.end());
+    for (const std::string console : {"sequences", "cells"}) {
+        const TerminalRun onWindows = answeredWhileTooNarrow(windowsInTerminal(console));
+        EXPECT_EQ(onWindows.screen, onLinux.screen) << console;
+        EXPECT_EQ(onWindows.status, std::optional<int>(0)) << console;
+    }
+}
+
+// An error report on the console: once, standard error being the console's
+// own (it is copied there only where standard error is seen elsewhere).
+TEST(WindowsEdition, AnErrorReportShowsOnceAsOnLinux) {
+    REQUIRE_WINDOWS_EDITION();
+    const auto reportedOnce = [](const std::string& command) {
+        TmuxSession session(80, 25, thenMark(command));
+        EXPECT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
+        session.type("1E39");  // too large for a single: error 6
+        session.press("Enter");
+        EXPECT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+        EXPECT_EQ(session.exitStatus(), std::optional<int>(6));
+        return session.screen();
+    };
+    const std::vector<std::string> onLinux = reportedOnce(linuxInTerminal());
+    ASSERT_EQ(std::count_if(onLinux.begin(), onLinux.end(),
+                            [](const std::string& row) { return row.find("Error 6") != std::string::npos; }),
+              1);
+    for (const std::string console : {"sequences", "cells"})
+        EXPECT_EQ(reportedOnce(windowsInTerminal(console)), onLinux) << console;
+}
+
 // A 60-waypoint plan, then a mark where the shell goes on: the screen and the
 // terminal's whole history, every plan line in order.
 struct PlanInTerminal {
@@ -232,20 +288,27 @@ TEST(WindowsEdition, ALongPlanReachesTheHistoryOnTheSequencePath) {
     }
 }
 
-// Ctrl+C ends the run its own way: the console handed back, the status
-// Windows gives an interrupted process (0xC000013A, of which a shell sees the
-// low byte).
+// Ctrl+C ends the run its own way: the console handed back, the shell's
+// output on the row below the answer being typed, and the status Windows
+// gives an interrupted process (0xC000013A, of which a shell sees the low
+// byte). The shell around the program goes on after it (its own Ctrl+C
+// trapped; the program gets it as ever).
 TEST(WindowsEdition, CtrlCEndsTheRun) {
     REQUIRE_WINDOWS_EDITION();
-    TmuxSession session(80, 25,
-                        support::shellQuote(wine) + " " + support::shellQuote(windowsProgram("flightplan-screen")));
-    ASSERT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
-    session.type("12");
-    ASSERT_TRUE(session.waitForText("? 12")) << session.dump();
-    session.press("C-c");
-    ASSERT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
-    EXPECT_EQ(session.exitStatus(), std::optional<int>(0x3A));
-    EXPECT_EQ(session.screen()[3], "? 12");
+    for (const std::string console : {"sequences", "cells"}) {
+        TmuxSession session(80, 25, "trap : INT; " + thenMark(windowsInTerminal(console)));
+        ASSERT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
+        session.type("12");
+        ASSERT_TRUE(session.waitForText("? 12")) << session.dump();
+        session.press("C-c");
+        ASSERT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+        EXPECT_EQ(session.exitStatus(), std::optional<int>(0x3A)) << console;
+        std::vector<std::string> expected = support::dialogueRows({"12"});
+        expected.push_back("MARK");
+        const std::vector<std::string> screen = session.screen();
+        EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 5), expected) << console << "\n"
+                                                                                          << session.dump();
+    }
 }
 
 }  // namespace
