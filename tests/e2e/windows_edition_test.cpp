@@ -217,6 +217,8 @@ TerminalRun answeredWhileTooNarrow(const std::string& command) {
 // There the notice stands in the console's place until the end, and then the
 // last screen's rows as plain lines that the terminal wraps, the shell going
 // on below them, as on Linux: on both of the console's paths.
+// (Only the size at the start: wine's console takes its terminal's size when
+// it starts and tells a program no resize after that.)
 TEST(WindowsEdition, TooNarrowTheNoticeThenThePlainLinesAsOnLinux) {
     REQUIRE_WINDOWS_EDITION();
     const TerminalRun onLinux = answeredWhileTooNarrow(linuxInTerminal());
