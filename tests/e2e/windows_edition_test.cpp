@@ -232,6 +232,28 @@ TEST(WindowsEdition, TooNarrowTheNoticeThenThePlainLinesAsOnLinux) {
     }
 }
 
+// On a terminal shorter than the console (12 rows), a 30-waypoint plan: the
+// rows around the cursor in view, the plan's end, and the shell going on
+// below it, as on Linux, on both paths.
+TEST(WindowsEdition, AShortTerminalShowsTheRowsAroundTheCursorAsOnLinux) {
+    REQUIRE_WINDOWS_EDITION();
+    const auto planOnAShortTerminal = [](const std::string& command) {
+        TmuxSession session(80, 12, thenMark(command));
+        EXPECT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
+        session.type("4321");
+        session.press("Enter");
+        EXPECT_TRUE(session.waitFor(asked(2))) << session.dump();
+        session.type("30");
+        session.press("Enter");
+        EXPECT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+        return session.screen();
+    };
+    const std::vector<std::string> onLinux = planOnAShortTerminal(linuxInTerminal());
+    ASSERT_NE(std::find(onLinux.begin(), onLinux.end(), std::string(support::planCodeLabel) + " 4321"), onLinux.end());
+    for (const std::string console : {"sequences", "cells"})
+        EXPECT_EQ(planOnAShortTerminal(windowsInTerminal(console)), onLinux) << console;
+}
+
 // An error report on the console: once, standard error being the console's
 // own (it is copied there only where standard error is seen elsewhere).
 TEST(WindowsEdition, AnErrorReportShowsOnceAsOnLinux) {

@@ -211,6 +211,28 @@ TEST(TerminalOrder, CellsTooNarrowShowTheNoticeThenTheRowsAsText) {
     EXPECT_EQ(record.written, "(input any number from -32768 to 32767)\n? 12\n");
 }
 
+// A window shorter than the console shows its rows around the cursor, as a
+// terminal does, not its top rows with the cursor cut off below them.
+TEST(TerminalOrder, CellsOnAShortWindowShowTheRowsAroundTheCursor) {
+    Record record;
+    ScreenModel model(80);
+    model.clear();
+    for (int row = 1; row <= 20; ++row) {
+        if (row > 1) model.endLine();
+        model.write("row " + std::to_string(row));
+    }
+    auto taken = device(TerminalOutput::cells, record);
+    taken->size_ = {80, 12};
+    Terminal terminal(std::move(taken));
+    terminal.show(model.takeFrame(true));
+    ASSERT_EQ(record.pictures.size(), 1u);
+    const Record::Picture& shown = record.pictures[0];
+    ASSERT_EQ(shown.cells.size(), 80u * 12u);
+    for (int row = 0; row < 12; ++row) EXPECT_EQ(pictureRow(shown, row), "row " + std::to_string(row + 9));
+    EXPECT_EQ(shown.cursorRow, 12);
+    EXPECT_EQ(shown.cursorColumn, 7);
+}
+
 // Enter hands the device the rows up to the cursor, whole rows above the
 // cursor's: the question and its answer.
 TEST(TerminalOrder, EnterTellsTheDeviceTheLineEntered) {
