@@ -38,6 +38,9 @@ public:
     // rows are fed from the last row of a terminal of 25).
     int viewTop() const noexcept { return viewTop_; }
     int viewLeft() const noexcept { return viewLeft_; }
+    // Whether the terminal is too narrow for the console: it shows the
+    // notice (narrow_notice.h) in the console's place.
+    bool tooNarrow() const noexcept;
     // The terminal's new size, or a terminal whose contents are not known any
     // more (the process continues after a stop): the next frame is drawn
     // from scratch.
@@ -74,7 +77,6 @@ public:
     std::string endOfRun(const ScreenFrame& frame, Prompt prompt);
 
 private:
-    bool tooNarrow() const noexcept;
     void drawNotice(std::string& out);
     void drawFrame(std::string& out, const ScreenFrame& frame);
     void clearTerminal(std::string& out);

@@ -51,13 +51,11 @@ void Terminal::send(std::string_view bytes) {
     if (!device_->write(bytes)) presenter_.resize(device_->size().columns, device_->size().rows);
 }
 
-bool Terminal::showsNotice() const noexcept { return device_->size().columns < narrowestTerminal; }
-
 // The window shows the console's rows and columns where the presenter has
 // the terminal's view of them (drawn for it first): on a window smaller
 // than the console, those around the cursor, as a terminal shows them.
 void Terminal::drawCells(const ScreenFrame& frame, bool cursorVisible) {
-    if (showsNotice()) {
+    if (presenter_.tooNarrow()) {
         drawNoticeCells(false);
         return;
     }
@@ -163,7 +161,7 @@ void Terminal::drawEnd(const ScreenFrame& frame) {
         return;
     case TerminalOutput::cells:
         presenter_.update(frame);
-        if (showsNotice()) {
+        if (presenter_.tooNarrow()) {
             // In place of the notice, the frame's rows as plain lines, which
             // the console wraps (its line feed starts a row), as a terminal
             // too narrow for the console ends: the shell's prompt on a row of

@@ -78,9 +78,8 @@ public:
 
 private:
     void send(std::string_view bytes);
-    // Cells: a terminal too narrow for the console shows the notice
-    // (narrow_notice.h) in its place, as the presenter's sequences do.
-    bool showsNotice() const noexcept;
+    // Cells, as the presenter's view has them, or its notice where the
+    // terminal is too narrow (narrow_notice.h).
     void drawCells(const ScreenFrame& frame, bool cursorVisible);
     void drawNoticeCells(bool takenAway);
     bool takeRepaint();
