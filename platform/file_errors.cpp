@@ -30,6 +30,7 @@ constexpr std::array faultTexts{
     FaultText{FileFault::wouldBlock, "Resource temporarily unavailable"},
     FaultText{FileFault::locked, "Resource temporarily unavailable"},
     FaultText{FileFault::timedOut, "Connection timed out"},
+    FaultText{FileFault::badHandle, "Bad file descriptor"},
 };
 
 }  // namespace

@@ -27,6 +27,7 @@ enum class FileFault : std::uint8_t {
     wouldBlock,    // takes nothing for now (no room, or a FIFO without a reader yet)
     locked,        // another writer holds the file
     timedOut,      // took nothing, or found no reader, for the device time-out
+    badHandle,     // the handle is not open (standard output closed before the run)
     other,
 };
 

@@ -37,7 +37,7 @@ bool lockedByAnother(const FileCalls& calls, Handle handle) { return calls.lock(
 
 }  // namespace
 
-OpenedFile FileServices::openForWriting(const std::string& path) const {
+OpenedFile FileServices::openForWriting(const std::string& path, Handle standardOutput) const {
     FileFault fault = FileFault::none;
     Handle handle = openRetrying(*calls_, path, false, fault);
     if (handle == Handle::none) {
@@ -46,6 +46,12 @@ OpenedFile FileServices::openForWriting(const std::string& path) const {
         if (handle == Handle::none) return failed(fault == FileFault::fileNotFound ? FileFault::pathNotFound : fault);
     }
 
+    // A handle numbered as standard output is no copy of it: standard output
+    // was closed, and the open took its number.
+    if (standardOutput != Handle::none && handle != standardOutput && calls_->sameFile(handle, standardOutput)) {
+        calls_->close(handle);
+        return OpenedFile{Handle::none, HandleKind::standardOutput, FileFault::none};
+    }
     FileType type = FileType::regular;
     if (const FileFault typeFault = calls_->typeOf(handle, &type); typeFault != FileFault::none)
         return closedAfter(*calls_, handle, typeFault);

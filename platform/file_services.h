@@ -38,6 +38,9 @@ struct FileCalls {
     FileFault (*lock)(Handle handle);
     // One tick, less once the handle (Handle::none: none) can take bytes again.
     void (*waitTick)(Handle handle);
+    // Whether both handles are open on one file (its device and inode, or
+    // what the system names a file by); false when either cannot be asked.
+    bool (*sameFile)(Handle one, Handle other);
 };
 
 // The port's real calls.
@@ -54,6 +57,7 @@ Handle standardError() noexcept;
 enum class HandleKind : std::uint8_t {
     diskFile,
     characterDevice,  // a character device, FIFO or socket: written through, never truncated
+    standardOutput,   // the file standard output is open on: closed again, left as it was
 };
 
 struct OpenedFile {
@@ -77,8 +81,11 @@ public:
     // other writers (locked when one holds it), then emptied. A FIFO without
     // a reader is tried again each tick, up to the device time-out (then
     // timedOut). An open never reports fileNotFound: a missing name on
-    // create is a path not found.
-    OpenedFile openForWriting(const std::string& path) const;
+    // create is a path not found. The file that `standardOutput` is open on,
+    // by whatever name (/dev/stdout, /proc/self/fd/1, its own path), is
+    // neither locked nor emptied: its handle is closed at once and the kind
+    // says so, for the caller to write through standard output itself.
+    OpenedFile openForWriting(const std::string& path, Handle standardOutput = Handle::none) const;
 
     // Writes every byte, going on after short writes. Stops at the first
     // failure; a write that takes nothing and reports nothing is noSpace; a

@@ -88,6 +88,7 @@ PrinterFault PrinterDevice::sendAll(std::string_view bytes) {
             continue;
         }
         if (written == 0 || fault == PrinterCallFault::notYet) {
+            if (commandEnded()) return PrinterFault::ioError;
             if (waited++ == printerTimeoutTicks) return PrinterFault::timeout;
             waitTick();
             continue;
@@ -95,6 +96,13 @@ PrinterFault PrinterDevice::sendAll(std::string_view bytes) {
         return faultOfWrite(fault);
     }
     return PrinterFault::none;
+}
+
+// A command that has ended while its bytes wait has not taken them all.
+bool PrinterDevice::commandEnded() {
+    if (command_ == Process::none || !printerCommandExit(command_)) return false;
+    command_ = Process::none;
+    return true;
 }
 
 // The command sees the end of its input; one still running after the time-out

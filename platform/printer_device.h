@@ -83,8 +83,9 @@ const PrinterCalls& systemPrinterCalls() noexcept;
 // is discarded, its error output is ours. Handle::none when it cannot start.
 Handle startPrinterCommand(const std::string& command, Process& started);
 
-// Whether a command whose input has been closed has ended, without waiting:
-// nothing while it runs, ioError for a failure exit or death by a signal.
+// Whether a command has ended, without waiting: nothing while it runs,
+// ioError for a failure exit, death by a signal, or, where the port can
+// tell, bytes it never took from its input.
 std::optional<PrinterFault> printerCommandExit(Process command);
 
 // One printer's open device or command. Closed until the first byte.
@@ -121,6 +122,8 @@ private:
     PrinterFault sendAll(std::string_view bytes);
     PrinterFault waitUntilReady();
     PrinterFault waitForCommand(Process command);
+    // Whether the command has ended (it is then no longer waited for).
+    bool commandEnded();
     // One tick, then a look at the signal note.
     void waitTick();
 

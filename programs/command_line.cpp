@@ -19,11 +19,30 @@ constexpr int writeErrorStatus = 1;
 constexpr std::string_view exitStatusHelp =
     "\n"
     "Exit status: 0 after a complete run; the code of the run-time error after an\n"
-    "\"Error\" report (5 to 242); 2 for a wrong option. Ctrl+C, SIGTERM, SIGHUP and\n"
-    "every other signal that ends a process end the run with the terminal\n"
-    "restored and the signal's own status.\n"
-    "\n"
-    "See the manual page for the whole dialogue.\n";
+    "\"Error\" report (5 to 242); 1 when this text, the version or the final screen\n"
+    "could not be written to standard output, or an internal failure stopped the\n"
+    "run; 2 for a wrong option. "
+#ifdef FLIGHTPLAN_WINDOWS_TEXTS
+    "Ctrl+C, Ctrl+Break and closing the console window end\n"
+    "the run with the console restored and the status of an interrupted program,\n"
+    "0xC000013A.\n"
+#else
+    "Ctrl+C, SIGTERM, SIGHUP and every other signal\n"
+    "that ends a process end the run with the terminal restored and the signal's\n"
+    "own status.\n"
+#endif
+    ;
+
+// Where the whole dialogue is told: the manual page, or the Windows
+// edition's text of it beside the program.
+std::string manualPointer(std::string_view programName) {
+#ifdef FLIGHTPLAN_WINDOWS_TEXTS
+    return "\nSee " + std::string(programName) + ".txt, beside the program, for the whole dialogue.\n";
+#else
+    static_cast<void>(programName);
+    return "\nSee the manual page for the whole dialogue.\n";
+#endif
+}
 
 enum class Action : std::uint8_t { help, version, answer };
 
@@ -81,7 +100,7 @@ struct Request {
 
 class Parser {
 public:
-    Parser(Asks asks, int argc, char** argv) : asks_(asks), args_(argv + 1, argv + argc) {}
+    Parser(Asks asks, int argc, char** argv) : asks_(asks), args_(platform::commandLineArguments(argc, argv)) {}
 
     Request parse() {
         while (next_ < args_.size() && request_.complaint.empty()) {
@@ -108,8 +127,9 @@ private:
         if (request_.complaint.empty()) request_.complaint = std::move(complaint);
     }
 
-    // The exact name, or the one option it abbreviates.
-    const Option* findLong(std::string_view name) {
+    // The exact name, or the one option it abbreviates. `given` is the
+    // argument after its "--", as a complaint shows it.
+    const Option* findLong(std::string_view name, std::string_view given) {
         std::vector<const Option*> matches;
         for (const Option& option : options) {
             if (!offered(option)) continue;
@@ -118,9 +138,9 @@ private:
         }
         if (matches.size() == 1) return matches.front();
         if (matches.empty()) {
-            complain("unrecognized option '--" + printable(name) + "'");
+            complain("unrecognized option '--" + printable(given) + "'");
         } else {
-            std::string complaint = "option '--" + printable(name) + "' is ambiguous; possibilities:";
+            std::string complaint = "option '--" + printable(given) + "' is ambiguous; possibilities:";
             for (const Option* match : matches) complaint += " '--" + std::string(match->name) + "'";
             complain(complaint);
         }
@@ -129,7 +149,7 @@ private:
 
     void longOption(std::string_view body) {
         const auto equals = body.find('=');
-        const Option* option = findLong(body.substr(0, equals));
+        const Option* option = findLong(body.substr(0, equals), body);
         if (option == nullptr) return;
         const std::string shown = "--" + std::string(option->name);
         if (option->action != Action::answer) {
@@ -178,7 +198,7 @@ private:
     }
 
     Asks asks_;
-    std::vector<std::string_view> args_;
+    std::vector<std::string> args_;
     std::size_t next_ = 0;
     std::array<bool, options.size()> seen_{};
     Request request_;
@@ -219,6 +239,7 @@ std::optional<int> handleCommandLine(const Program& program, Asks asks, std::str
         std::string text = usage(programName, asks) + "\n";
         text += program.helpText;
         text += exitStatusHelp;
+        text += manualPointer(programName);
         return answer(programName, text, out, err);
     }
     if (request.version)

@@ -13,7 +13,8 @@
 
 namespace flightplan {
 
-// The answers given on the command line, each typed into its question.
+// The answers given on the command line, as UTF-8: the code and the count,
+// each typed into its question; the file name, the exact name of the file.
 struct Answers {
     std::optional<std::string> file;
     std::optional<std::string> code;

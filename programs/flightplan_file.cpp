@@ -9,6 +9,7 @@
 #include "textio/channel/file_target.h"
 #include "textio/console/line_input.h"
 #include "textio/channel/output_file.h"
+#include "textio/channel/typed_path.h"
 #include "textio/frame/run_frame.h"
 #include "textio/console/text_console.h"
 
@@ -17,16 +18,30 @@ namespace {
 using namespace flightplan;
 
 constexpr FileNumber planFile = 1;
+constexpr InputStatement fileNameQuestion{"Enter Filename: ", 0};
+
+// The name as typed, or the exact one the command line gave, which is shown
+// as if typed but never read as a typed line. Returns the name as the
+// console shows it.
+std::string openPlanFile(RunContext& run, OutputFile& files, const Answers& answers) {
+    if (answers.file) {
+        std::string shown = shownFormOfPath(*answers.file);
+        run.input.showAnswer(fileNameQuestion, shown);
+        files.openPathForOutput(*answers.file, planFile);
+        return shown;
+    }
+    run.input.beginInput(fileNameQuestion);
+    std::string typed = run.input.nextTextField();
+    files.openForOutput(typed, planFile);
+    return typed;
+}
 
 void mainSequence(RunContext& run, OutputFile& files, const Answers& answers) {
     files.setScreen(&run.console);
     PlanGenerator generator;
     run.console.clearScreen();
     generator.showWelcome(run.console);
-    typeAnswer(run.input, answers.file);
-    run.input.beginInput(InputStatement{"Enter Filename: ", 0});
-    const std::string fileName = run.input.nextTextField();
-    files.openForOutput(fileName, planFile);
+    const std::string fileName = openPlanFile(run, files, answers);
     typeAnswer(run.input, answers.code);
     const float code = generator.askGenerationCode(run.console, run.input);
     typeAnswer(run.input, answers.count);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/utf8.h"
+
 namespace flightplan::terminal {
 
 // clang-format off
@@ -37,8 +39,7 @@ constexpr std::optional<std::uint8_t> cp437Byte(char32_t character) noexcept {
     return std::nullopt;
 }
 
-// Appends a character as UTF-8.
-void appendUtf8(std::string& out, char32_t character);
+using platform::appendUtf8;
 
 // Appends the glyph of a code page 437 byte as UTF-8.
 inline void appendGlyph(std::string& out, std::uint8_t byte) { appendUtf8(out, cp437Glyphs[byte]); }

@@ -36,11 +36,11 @@ void LineDisplay::endRow(std::string& out, const Cell* row) {
 std::string LineDisplay::update(const ScreenFrame& frame) {
     std::string out;
     if (frame.cleared) {
-        // What was cleared before it was shown is gone, as on the screen.
-        if (partial_ > 0 || typing_) out += '\n';
+        // What was cleared before it was shown is gone, as on the screen;
+        // the cursor's row was shown, though not yet as a line (an answer
+        // typed ahead), and goes out whole.
+        out += endCursorRow();
         written_ = 0;
-        partial_ = 0;
-        typing_ = false;
     }
     const auto rowCells = static_cast<std::size_t>(frame.columns);
     const int scrolledOff = std::min(frame.scrolls, static_cast<int>(frame.scrolledOff.size() / rowCells));
@@ -79,17 +79,22 @@ std::string LineDisplay::lineEntered(bool echoedLineEnd) {
     return echoedLineEnd ? std::string() : std::string("\n");
 }
 
-std::string LineDisplay::finish(const ScreenFrame& frame) {
-    std::string out = update(frame);
+std::string LineDisplay::endCursorRow() {
+    std::string out;
     if (typing_) {
         typing_ = false;
         partial_ = 0;
-        return out + '\n';
+        return "\n";
     }
     if (cursorRow_ == written_ + 1 && !cells_.empty()) appendRest(out, cursorRowCells(), textEnd(cursorRowCells()));
     if (partial_ > 0) out += '\n';
     partial_ = 0;
     return out;
+}
+
+std::string LineDisplay::finish(const ScreenFrame& frame) {
+    std::string out = update(frame);
+    return out + endCursorRow();
 }
 
 }  // namespace flightplan::terminal

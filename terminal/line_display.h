@@ -38,6 +38,8 @@ private:
     // The row's cells from `partial_` up to `end`.
     void appendRest(std::string& out, const Cell* row, int end);
     void endRow(std::string& out, const Cell* row);
+    // The last frame's cursor row, what of it is not yet written, as a line.
+    std::string endCursorRow();
 
     bool terminalEchoes_;
     int columns_ = 0;

@@ -24,11 +24,26 @@ const cp437 = Array.from(
   'αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0');
 
 const typingDelayMs = 40;
+// The most a typed line keeps: a link's answer beyond it is typed at once.
+const lineKeeps = 255;
 // Some 130 of a long plan's frames, a few hundredths of a second of parsing.
 const widgetBacklog = 1 << 20;
+// A file's bytes become a blob of the browser's a slice at a time (it may
+// keep a large one out of the page's memory, on disk).
+const fileSlice = 1 << 22;
+// The longest plan the page copies: about 2.3 million waypoints. Beyond it
+// the text (two bytes a character in the page) would take hundreds of
+// megabytes, and a phone's tab would be killed first.
+const clipboardLimit = 1 << 26;
 
+// The input events that end a line.
+const lineBreaks = ['insertLineBreak', 'insertParagraph'];
+
+// The program a link names, none for a name the page does not have; the
+// screen program when the link names none.
 function chosenProgram(params) {
-  return programs[params.get('program')] ? params.get('program') : 'screen';
+  const name = params.get('program') ?? 'screen';
+  return Object.hasOwn(programs, name) ? name : null;
 }
 
 // The console's columns, rows and font, as the page's style gives its box.
@@ -76,7 +91,7 @@ class Page {
     this.audio = null;
     this.oscillator = null;
     this.answers = {};
-    this.files = [];
+    this.download = null;
     this.written = 0;
     this.markedAt = 0;
     this.mark = Promise.resolve();
@@ -90,6 +105,7 @@ class Page {
     this.terminal.open(document.getElementById('screen'));
     await nextTurn();
     this.terminal.options.screenReaderMode = true;
+    this.takeInputEvents(document.querySelector('#screen .xterm-helper-textarea'));
     await nextTurn();
     // For the tests: what the page did that leaves no trace on the screen.
     window.flightplanPage = this;
@@ -107,6 +123,7 @@ class Page {
     describePlan(null);
     document.getElementById('share').hidden = true;
     document.getElementById('again').hidden = true;
+    this.dropDownload();
     // main's status comes when it returns, which after a wait for a key is
     // long after callMain; a program that exits on its own (a run ended by
     // Ctrl+C) reports through onExit instead.
@@ -123,21 +140,32 @@ class Page {
       });
     };
     this.createProgram({
-      page: this.bridge(),
+      page: this.bridge(run),
       print: (text) => console.log(text),
       printErr: (text) => setStatus(text),
       onExit: (status) => setTimeout(() => finish(status), 50),
     }).then((module) => {
       this.module = module;
       const status = module.callMain([]);
-      if (module.Asyncify.currData) module.Asyncify.whenDone().then(finish);
-      else finish(status);
+      // A run that ends by exit() (Ctrl+C) after a wait ends by the module's
+      // ExitStatus, thrown through the wait: its status, not a fault.
+      if (module.Asyncify.currData) {
+        module.Asyncify.whenDone().then(finish, (end) => (end?.name === 'ExitStatus' ? finish(end.status) : setStatus(String(end))));
+      } else {
+        finish(status);
+      }
       if (typeFromLink) this.typeAnswers(run);
     });
   }
 
-  bridge() {
+  // The page's side of run `run`: its files are offered only while it is the
+  // page's run.
+  bridge(run) {
+    const files = new RunFiles((name, blob) => {
+      if (run === this.runs) this.offerFile(name, blob);
+    });
     return {
+      ...files.bridge(),
       write: (bytes) => {
         this.written += bytes.length;
         this.terminal.write(bytes);
@@ -150,9 +178,67 @@ class Page {
       interruptAsked: () => this.interrupted,
       playTone: (hz, ms) => this.playTone(hz, ms),
       silenceTone: () => this.silenceTone(),
-      offerFile: (name, bytes) => this.offerFile(name, bytes),
       printText: (bytes) => this.printText(bytes),
     };
+  }
+
+  // What a phone's keyboard, its paste or voice typing deliver comes as
+  // input events, after a keydown of code 229 or none at all. The widget
+  // leaves its own path for them out in the screen reader mode, and reads a
+  // 229 key as what its text area gained (a line break as a line feed). So
+  // the page types them itself: their text as keys, a line break as Enter, a
+  // deletion as Backspace. A key the widget took on its keydown also reaches
+  // the text area (there the screen reader reads it): that one is typed once.
+  // Compositions (voice typing, word suggestions) stay the widget's, which
+  // sends their text a timer's turn after they end: what comes before that
+  // turn waits for it, so that it follows the composition's text.
+  takeInputEvents(textarea) {
+    let inKey = false;
+    let keySent = false;
+    let composed = false;
+    const keyStarts = (event) => {
+      inKey = true;
+      keySent = false;
+      if (event.keyCode === 229 && event.target === textarea) event.stopImmediatePropagation();
+    };
+    const keyEnds = () => {
+      inKey = false;
+      keySent = false;
+    };
+    const inTurn = (act) => (composed ? setTimeout(act, 0) : act());
+    // Before the widget's own listeners, on the text area.
+    window.addEventListener('keydown', keyStarts, true);
+    window.addEventListener('keyup', keyEnds, true);
+    this.terminal.onData(() => {
+      if (inKey) keySent = true;
+    });
+    // After the widget's own: its turn comes first.
+    textarea.addEventListener('compositionend', () => {
+      composed = true;
+      setTimeout(() => {
+        composed = false;
+      }, 0);
+    });
+    // A line break, alone or in text, is Enter; the text area never gets it.
+    textarea.addEventListener('beforeinput', (event) => {
+      const text = event.inputType === 'insertText' ? event.data ?? '' : '';
+      if (!lineBreaks.includes(event.inputType) && !/[\r\n]/.test(text)) return;
+      event.preventDefault();
+      const keys = keySent ? '' : text === '' ? '\r' : text.replace(/\r?\n/g, '\r');
+      inTurn(() => {
+        if (keys !== '') this.keyed(keys);
+        // As the widget does at Enter: the screen reader hears the line go.
+        textarea.value = '';
+      });
+      keyEnds();
+    });
+    textarea.addEventListener('input', (event) => {
+      if (!keySent && !event.isComposing) {
+        if (event.inputType === 'insertText' && event.data) inTurn(() => this.keyed(event.data));
+        else if (event.inputType === 'deleteContentBackward') inTurn(() => this.keyed('\x7f'));
+      }
+      keyEnds();
+    });
   }
 
   // A long run's turn between its frames: the page paints, takes keys and
@@ -194,11 +280,18 @@ class Page {
       const question = this.questionAsked();
       if (!due.has(question)) continue;
       due.delete(question);
-      for (const character of this.params.get(question) + '\r') {
+      // What the line keeps is typed at the pace one can follow; the rest,
+      // which the line drops, and the Enter at once.
+      const characters = [...this.params.get(question)];
+      const rest = characters.splice(lineKeeps).join('');
+      for (const character of characters) {
         await new Promise((resolve) => setTimeout(resolve, typingDelayMs));
         if (run !== this.runs || this.ended !== null) return;
         this.typed(character);
       }
+      await new Promise((resolve) => setTimeout(resolve, typingDelayMs));
+      if (run !== this.runs || this.ended !== null) return;
+      this.typed(rest + '\r');
     }
     this.linkTyped = true;
   }
@@ -258,21 +351,42 @@ class Page {
     document.getElementById('again').hidden = false;
   }
 
-  // The plan's text as the file program writes it through CONS:, made by
-  // that program run out of sight for the same answers; line ends of the
-  // user's system.
-  async planText() {
+  // The plan's file as the file program writes it, made by that program run
+  // out of sight for the same answers.
+  planFile() {
     const { code, count } = this.answers;
     const key = `${code}\n${count}`;
     if (this.plan?.key !== key) {
-      const text = makePlanText(code, count);
+      const file = makePlanFile(code, count);
       // A run that failed is tried again at the next click.
-      text.catch(() => {
-        if (this.plan?.text === text) this.plan = null;
+      file.catch(() => {
+        if (this.plan?.file === file) this.plan = null;
       });
-      this.plan = { key, text };
+      this.plan = { key, file };
     }
-    return this.plan.text;
+    return this.plan.file;
+  }
+
+  // The plan's text on the clipboard, with the line ends of the user's
+  // system; a plan too long for it is offered as its file instead (the file
+  // program's run already offers a file of the same answers, when it wrote
+  // one).
+  async copyPlan() {
+    let file;
+    try {
+      file = await this.planFile();
+    } catch (error) {
+      setStatus(`The page could not make the plan's text: ${error.message}.`);
+      return;
+    }
+    if (file.size > clipboardLimit) {
+      if (this.download === null) this.offerFile('plan.txt', file, false);
+      setStatus(`The plan is ${file.size.toLocaleString('en')} bytes long, more than the page copies ` +
+        `(${clipboardLimit.toLocaleString('en')}): its file is offered below instead.`);
+      return;
+    }
+    const text = cp437Text(new Uint8Array(await file.arrayBuffer()));
+    copyText(usesCrLf() ? text : text.replaceAll('\r\n', '\n'), 'The plan is on the clipboard.');
   }
 
   resumeAudio() {
@@ -309,8 +423,10 @@ class Page {
     this.oscillator = null;
   }
 
-  offerFile(name, bytes) {
-    const blob = new Blob([bytes], { type: 'application/octet-stream' });
+  // The page keeps one file, the last one offered: the blob's address of the
+  // one before is given back, so the browser can drop its bytes.
+  offerFile(name, blob, save = true) {
+    this.dropDownload();
     const url = URL.createObjectURL(blob);
     const link = document.createElement('a');
     link.href = url;
@@ -319,12 +435,21 @@ class Page {
     const where = document.getElementById('download');
     where.replaceChildren('The plan file: ', link);
     where.hidden = false;
-    this.files.push({ name, bytes });
-    link.click();
+    this.download = { name, url };
+    if (save) link.click();
+  }
+
+  dropDownload() {
+    if (this.download === null) return;
+    URL.revokeObjectURL(this.download.url);
+    this.download = null;
+    const where = document.getElementById('download');
+    where.hidden = true;
+    where.replaceChildren();
   }
 
   printText(bytes) {
-    const text = Array.from(bytes, (byte) => (byte === 13 ? '' : byte === 10 ? '\n' : cp437[byte])).join('');
+    const text = cp437Text(bytes).replaceAll('\r', '');
     const frame = document.createElement('iframe');
     frame.style.display = 'none';
     document.body.append(frame);
@@ -336,39 +461,112 @@ class Page {
   }
 }
 
-async function makePlanText(code, count) {
+// The files a run writes, each kept in blobs of the browser's as its bytes
+// come (never whole in the page's memory), until it is closed and `offer`
+// gets it as one blob.
+class RunFiles {
+  constructor(offer) {
+    this.offer = offer;
+    this.open = new Map();
+  }
+
+  of(file) {
+    if (!this.open.has(file)) this.open.set(file, { blobs: [], pending: [], pendingSize: 0 });
+    return this.open.get(file);
+  }
+
+  static seal(kept) {
+    if (kept.pending.length === 0) return;
+    kept.blobs.push(new Blob(kept.pending));
+    kept.pending = [];
+    kept.pendingSize = 0;
+  }
+
+  bridge() {
+    return {
+      addToFile: (file, bytes) => {
+        const kept = this.of(file);
+        kept.pending.push(bytes.slice());
+        kept.pendingSize += bytes.length;
+        if (kept.pendingSize >= fileSlice) RunFiles.seal(kept);
+      },
+      emptyFile: (file) => this.open.delete(file),
+      offerFile: (file, name) => {
+        const kept = this.of(file);
+        this.open.delete(file);
+        RunFiles.seal(kept);
+        this.offer(name, new Blob(kept.blobs, { type: 'application/octet-stream' }));
+      },
+    };
+  }
+}
+
+// The plan's file (code page 437, CR LF) from the file program run out of sight.
+async function makePlanFile(code, count) {
   const createProgram = await loadProgram('file');
   const typed = [...new TextEncoder().encode(`plan.txt\r${code}\r${count}\r`)];
-  const bytes = await new Promise((resolve, reject) => {
+  return new Promise((resolve, reject) => {
     createProgram({
       page: {
+        ...new RunFiles((name, plan) => resolve(plan)).bridge(),
         write: () => {}, turnAfterScreen: () => new Promise((resolve) => setTimeout(resolve, 0)), columns: () => 80, rows: () => 25,
         takeTyped: (capacity) => typed.splice(0, capacity),
         lineEntered: () => {}, interruptAsked: () => false,
         playTone: () => false, silenceTone: () => {},
-        offerFile: (name, plan) => resolve(plan), printText: () => {},
+        printText: () => {},
       },
       print: () => {}, printErr: () => {},
       onExit: (status) => reject(new Error(`the plan's run ended with status ${status}`)),
     }).then((module) => module.callMain([]));
   });
-  const text = Array.from(bytes, (byte) => (byte === 13 ? '\r' : byte === 10 ? '\n' : cp437[byte])).join('');
-  return usesCrLf() ? text : text.replaceAll('\r\n', '\n');
 }
 
-// The title and description name the plan shown (none: the page's own).
+// Code page 437's bytes as text, a slice at a time (a character a byte, all
+// within 16 bits): a long plan is more bytes than an array holds elements.
+const cp437Units = Uint16Array.from(cp437, (character) => character.charCodeAt(0));
+// The plan's line ends stay line ends.
+cp437Units[10] = 10;
+cp437Units[13] = 13;
+const utf16 = new TextDecoder('utf-16le');
+
+function cp437Text(bytes) {
+  const parts = [];
+  const units = new Uint16Array(Math.min(bytes.length, 1 << 16));
+  for (let start = 0; start < bytes.length; start += units.length) {
+    const slice = bytes.subarray(start, start + units.length);
+    for (let i = 0; i < slice.length; ++i) units[i] = cp437Units[slice[i]];
+    parts.push(utf16.decode(units.subarray(0, slice.length)));
+  }
+  return parts.join('');
+}
+
+// The title and description name the plan shown (none: the page's own), by
+// the code and the count the run used. An answer is named only as the plain
+// number the program read from it: a whole number in the code's range, a
+// count up to the last the loop reaches. Another spelling ("007", "12abc",
+// "1,5") names no plan, for the page does not read numbers itself.
 const pageTitle = document.title;
 const pageDescription = document.querySelector('meta[name="description"]').content;
+const plainNumber = /^(0|-?[1-9][0-9]*)$/;
+
+function planNamed(answers) {
+  if (answers === null || !plainNumber.test(answers.code) || !plainNumber.test(answers.count)) return null;
+  const code = Number(answers.code);
+  const count = Number(answers.count);
+  if (code < -32768 || code > 32767 || count < 0 || count > 16777215) return null;
+  return { code, count };
+}
 
 function describePlan(answers) {
   const meta = document.querySelector('meta[name="description"]');
-  if (answers === null) {
+  const plan = planNamed(answers);
+  if (plan === null) {
     document.title = pageTitle;
     meta.content = pageDescription;
     return;
   }
-  document.title = `Flight plan: code ${answers.code}, ${answers.count} waypoints`;
-  meta.content = `The flight plan of generation code ${answers.code} with ${answers.count} waypoints: ` +
+  document.title = `Flight plan: code ${plan.code}, ${plan.count} waypoints`;
+  meta.content = `The flight plan of generation code ${plan.code} with ${plan.count} waypoints: ` +
     'the same code and count give the same plan every time.';
 }
 
@@ -395,13 +593,16 @@ function copyText(text, done) {
     setStatus('This browser gives the page no clipboard.');
     return;
   }
-  Promise.resolve(text).then((value) => navigator.clipboard.writeText(value))
-    .then(() => setStatus(done), () => setStatus('The browser did not let the page copy.'));
+  navigator.clipboard.writeText(text).then(() => setStatus(done), () => setStatus('The browser did not let the page copy.'));
 }
 
 async function main() {
   const params = new URLSearchParams(window.location.search);
   const name = chosenProgram(params);
+  if (name === null) {
+    setStatus('This link names a program the page does not have: choose one of the two above.');
+    return;
+  }
   document.getElementById(`choose-${name}`).setAttribute('aria-current', 'page');
   // The module, its code and the terminal widget load side by side.
   const preload = Object.assign(document.createElement('link'),
@@ -420,8 +621,7 @@ async function main() {
     link.select();
     copyText(link.value, 'The link is on the clipboard.');
   });
-  document.getElementById('copy-plan').addEventListener('click', () =>
-    copyText(page.planText(), 'The plan is on the clipboard.'));
+  document.getElementById('copy-plan').addEventListener('click', () => page.copyPlan());
   const share = document.getElementById('share-link');
   if (navigator.share) {
     share.hidden = false;

@@ -106,6 +106,8 @@ const platform::FileCalls fakeCalls{
     },
     [](Handle) -> FileFault { return fake.failure(); },
     [](Handle) {},
+    // Every path is a file of its own, apart from standard output.
+    [](Handle, Handle) { return false; },
 };
 
 struct ScreenRecord final : OutputTarget {

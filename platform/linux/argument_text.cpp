@@ -4,6 +4,8 @@
 
 namespace flightplan::platform {
 
+std::vector<std::string> commandLineArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
 std::string argumentText(std::string_view argument) {
     const std::string charset = localeCharset();
     if (charset.empty()) return std::string(argument);

@@ -84,7 +84,14 @@ FileFault lockFile(Handle handle) {
 
 void waitTick(Handle handle) { waitOneTickOrWritable(descriptorOf(handle)); }
 
-constexpr FileCalls realCalls{openFile, writeFile, emptyFile, typeOfFile, closeFile, lockFile, waitTick};
+bool sameFile(Handle one, Handle other) {
+    struct stat first {};
+    struct stat second {};
+    return ::fstat(descriptorOf(one), &first) == 0 && ::fstat(descriptorOf(other), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+constexpr FileCalls realCalls{openFile, writeFile, emptyFile, typeOfFile, closeFile, lockFile, waitTick, sameFile};
 
 }  // namespace
 

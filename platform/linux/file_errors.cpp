@@ -37,6 +37,7 @@ constexpr std::array errnoMeanings{
     ErrnoMeaning{EINTR, FileFault::interrupted},
     ErrnoMeaning{EAGAIN, FileFault::wouldBlock},
     ErrnoMeaning{ETIMEDOUT, FileFault::timedOut},
+    ErrnoMeaning{EBADF, FileFault::badHandle},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/file_errors.h"
 #include "platform/linux/descriptor.h"
 #include "platform/whole_writes.h"
 
@@ -11,7 +12,7 @@ namespace flightplan::platform {
 FinalScreen::FinalScreen() noexcept : open_(::fcntl(STDOUT_FILENO, F_GETFD) != -1) {}
 
 std::string FinalScreen::write(std::string_view text) const {
-    if (!open_) return "Bad file descriptor";
+    if (!open_) return faultText(FileFault::badHandle);
     return writeFinalScreen(handleOf(STDOUT_FILENO), text);
 }
 

@@ -4,9 +4,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +48,26 @@ void tick() { waitOneTick(); }
 
 constexpr PrinterCalls systemCalls{openPrinter, writePrinter, queryStatus, closePrinter, tick, lockIfRegularFile};
 
+// The read end of each running command's pipe, kept here: what the pipe
+// still holds once the command has ended is what it never took, however soon
+// it ended (without it, a write into the pipe of a command that had already
+// gone failed, and one just before did not).
+std::map<pid_t, int>& commandPipes() {
+    static std::map<pid_t, int> pipes;
+    return pipes;
+}
+
+// Whether the ended command's pipe still held bytes; its read end is closed.
+bool leftBytesUntaken(pid_t command) {
+    const auto found = commandPipes().find(command);
+    if (found == commandPipes().end()) return false;
+    int unread = 0;
+    const bool untaken = ::ioctl(found->second, FIONREAD, &unread) == 0 && unread > 0;
+    ::close(found->second);
+    commandPipes().erase(found);
+    return untaken;
+}
+
 // Signals we ignore (SIGPIPE) are set back to their default for the command.
 pid_t spawnCommand(const std::string& command, int input) {
     posix_spawn_file_actions_t actions;
@@ -84,11 +106,12 @@ Handle startPrinterCommand(const std::string& command, Process& started) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return Handle::none;
     const pid_t child = spawnCommand(command, ends[0]);
-    ::close(ends[0]);
     if (child < 0) {
+        ::close(ends[0]);
         ::close(ends[1]);
         return Handle::none;
     }
+    commandPipes()[child] = ends[0];
     ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
     started = static_cast<Process>(child);
     return handleOf(ends[1]);
@@ -100,7 +123,8 @@ std::optional<PrinterFault> printerCommandExit(Process command) {
     while ((ended = ::waitpid(static_cast<pid_t>(command), &status, WNOHANG)) < 0 && errno == EINTR) {
     }
     if (ended == 0) return std::nullopt;
-    if (ended < 0) return PrinterFault::ioError;
+    const bool untaken = leftBytesUntaken(static_cast<pid_t>(command));
+    if (ended < 0 || untaken) return PrinterFault::ioError;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? PrinterFault::none : PrinterFault::ioError;
 }
 

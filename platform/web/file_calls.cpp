@@ -1,28 +1,25 @@
 #include <map>
 #include <string>
-#include <vector>
 
 #include "platform/file_services.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/tick_wait.h"
 #include "platform/web/page_handles.h"
 
-// A page has no disk: a file is written into memory and, once closed,
-// offered to the user as a download under its name.
+// A page has no disk: a file's bytes go to the page as they are written (the
+// program keeps none of them, so a long plan is not held twice) and, once
+// the file is closed, the page offers it to the user as a download under its
+// name.
 namespace flightplan::platform {
 
 namespace {
 
-struct PageFile {
-    std::string name;
-    std::vector<std::uint8_t> bytes;
-};
+// The names of the open files, by handle.
+std::map<int, std::string> openFiles;
+int lastFileHandle = 0;
 
-std::map<std::intptr_t, PageFile> openFiles;
-std::intptr_t lastFileHandle = 0;
-
-PageFile* fileOf(Handle handle) {
-    const auto found = openFiles.find(static_cast<std::intptr_t>(handle));
+std::string* fileOf(Handle handle) {
+    const auto found = openFiles.find(static_cast<int>(handle));
     return found == openFiles.end() ? nullptr : &found->second;
 }
 
@@ -32,7 +29,7 @@ Handle openFile(const char* path, bool create, FileFault* fault) {
         *fault = FileFault::fileNotFound;
         return Handle::none;
     }
-    openFiles[++lastFileHandle] = PageFile{path, {}};
+    openFiles[++lastFileHandle] = path;
     return Handle{lastFileHandle};
 }
 
@@ -41,17 +38,16 @@ std::int64_t writeFile(Handle handle, const char* bytes, std::size_t size, FileF
         page::writeToScreen(bytes, size);
         return static_cast<std::int64_t>(size);
     }
-    PageFile* file = fileOf(handle);
-    if (file == nullptr) {
+    if (fileOf(handle) == nullptr) {
         *fault = FileFault::other;
         return -1;
     }
-    file->bytes.insert(file->bytes.end(), bytes, bytes + size);
+    page::addToFile(static_cast<int>(handle), bytes, size);
     return static_cast<std::int64_t>(size);
 }
 
 FileFault emptyFile(Handle handle) {
-    if (PageFile* file = fileOf(handle)) file->bytes.clear();
+    if (fileOf(handle) != nullptr) page::emptyFile(static_cast<int>(handle));
     return FileFault::none;
 }
 
@@ -61,10 +57,10 @@ FileFault typeOfFile(Handle handle, FileType* type) {
 }
 
 FileFault closeFile(Handle handle) {
-    PageFile* file = fileOf(handle);
-    if (file == nullptr) return FileFault::none;
-    page::offerFile(file->name.c_str(), file->bytes.data(), file->bytes.size());
-    openFiles.erase(static_cast<std::intptr_t>(handle));
+    const std::string* name = fileOf(handle);
+    if (name == nullptr) return FileFault::none;
+    page::offerFile(static_cast<int>(handle), name->c_str());
+    openFiles.erase(static_cast<int>(handle));
     return FileFault::none;
 }
 
@@ -73,7 +69,11 @@ FileFault lockFile(Handle) { return FileFault::none; }
 
 void waitFileTick(Handle) { waitOneTick(); }
 
-constexpr FileCalls pageFileCalls{openFile, writeFile, emptyFile, typeOfFile, closeFile, lockFile, waitFileTick};
+// Each open makes a download of its own; none is the page's screen.
+bool sameFile(Handle, Handle) { return false; }
+
+constexpr FileCalls pageFileCalls{openFile,  writeFile, emptyFile,    typeOfFile,
+                                  closeFile, lockFile,  waitFileTick, sameFile};
 
 }  // namespace
 

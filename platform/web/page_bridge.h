@@ -23,8 +23,12 @@ bool interruptAsked();
 // A square wave of this frequency for this long; false without sound.
 bool playTone(double frequencyHz, double lengthMs);
 void silenceTone();
-// A file the run wrote, offered to the user under its name.
-void offerFile(const char* name, const std::uint8_t* bytes, std::size_t size);
+// A file the run writes, kept by the page as it comes rather than in the
+// program's memory: more of its bytes, all of them dropped (a cut to length
+// 0), and, once closed, the file offered to the user under its name.
+void addToFile(int file, const char* bytes, std::size_t size);
+void emptyFile(int file);
+void offerFile(int file, const char* name);
 // Text for the browser's print dialog.
 void printText(const std::uint8_t* bytes, std::size_t size);
 // Gives the page a turn: paints, keys, timers. `ms` is how long to stay away.

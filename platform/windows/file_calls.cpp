@@ -75,7 +75,17 @@ FileFault lockFile(Handle handle) {
 
 void waitTick(Handle) { waitOneTick(); }
 
-constexpr FileCalls realCalls{openFile, writeFile, emptyFile, typeOfFile, closeFile, lockFile, waitTick};
+// A file is its volume and its index there; a console or pipe has neither.
+bool sameFile(Handle one, Handle other) {
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return GetFileInformationByHandle(systemHandle(one), &first) &&
+           GetFileInformationByHandle(systemHandle(other), &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
+constexpr FileCalls realCalls{openFile, writeFile, emptyFile, typeOfFile, closeFile, lockFile, waitTick, sameFile};
 
 }  // namespace
 

@@ -22,6 +22,7 @@ constexpr std::array errorMeanings{
     ErrorMeaning{ERROR_BAD_PATHNAME, FileFault::pathNotFound},
     ErrorMeaning{ERROR_DIRECTORY, FileFault::pathNotFound},
     ErrorMeaning{ERROR_TOO_MANY_OPEN_FILES, FileFault::tooManyOpenFiles},
+    ErrorMeaning{ERROR_INVALID_HANDLE, FileFault::badHandle},
     ErrorMeaning{ERROR_ACCESS_DENIED, FileFault::accessDenied},
     ErrorMeaning{ERROR_NOT_ENOUGH_MEMORY, FileFault::outOfMemory},
     ErrorMeaning{ERROR_OUTOFMEMORY, FileFault::outOfMemory},
@@ -45,8 +46,11 @@ constexpr std::array errorMeanings{
     ErrorMeaning{ERROR_DISK_FULL, FileFault::noSpace},
     ErrorMeaning{diskQuotaExceeded, FileFault::noSpace},
     ErrorMeaning{ERROR_FILE_TOO_LARGE, FileFault::fileTooLarge},
+    // A pipe whose reader has gone: closed (109), being closed (232), or
+    // never connected again (233, as wine reports a reader that has ended).
     ErrorMeaning{ERROR_BROKEN_PIPE, FileFault::deviceFailure},
     ErrorMeaning{ERROR_NO_DATA, FileFault::deviceFailure},
+    ErrorMeaning{ERROR_PIPE_NOT_CONNECTED, FileFault::deviceFailure},
     ErrorMeaning{ERROR_FILENAME_EXCED_RANGE, FileFault::nameTooLong},
     ErrorMeaning{ERROR_BUFFER_OVERFLOW, FileFault::nameTooLong},
     ErrorMeaning{ERROR_OPERATION_ABORTED, FileFault::interrupted},

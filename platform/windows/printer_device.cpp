@@ -1,5 +1,6 @@
 #include "platform/printer_device.h"
 
+#include <map>
 #include <string>
 
 #include <windows.h>
@@ -67,6 +68,25 @@ std::wstring commandLine(const std::string& command) {
     return line;
 }
 
+// The read end of each running command's pipe, kept here: what the pipe
+// still holds once the command has ended is what it never took, however soon
+// it ended.
+std::map<HANDLE, HANDLE>& commandPipes() {
+    static std::map<HANDLE, HANDLE> pipes;
+    return pipes;
+}
+
+// Whether the ended command's pipe still held bytes; its read end is closed.
+bool leftBytesUntaken(HANDLE process) {
+    const auto found = commandPipes().find(process);
+    if (found == commandPipes().end()) return false;
+    DWORD unread = 0;
+    const bool untaken = PeekNamedPipe(found->second, nullptr, 0, nullptr, &unread, nullptr) && unread > 0;
+    CloseHandle(found->second);
+    commandPipes().erase(found);
+    return untaken;
+}
+
 }  // namespace
 
 std::string defaultPrinterPath(int printer) { return "\\\\.\\LPT" + std::to_string(printer); }
@@ -92,13 +112,15 @@ Handle startPrinterCommand(const std::string& command, Process& started) {
     std::wstring line = commandLine(command);
     const bool ran =
         CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    CloseHandle(reader);
     if (discard != INVALID_HANDLE_VALUE) CloseHandle(discard);
     if (!ran) {
+        CloseHandle(reader);
         CloseHandle(writer);
         return Handle::none;
     }
     CloseHandle(process.hThread);
+    SetHandleInformation(reader, HANDLE_FLAG_INHERIT, 0);
+    commandPipes()[process.hProcess] = reader;
     DWORD noWait = PIPE_NOWAIT;
     SetNamedPipeHandleState(writer, &noWait, nullptr, nullptr);
     started = static_cast<Process>(reinterpret_cast<std::intptr_t>(process.hProcess));
@@ -111,8 +133,9 @@ std::optional<PrinterFault> printerCommandExit(Process command) {
     if (waited == WAIT_TIMEOUT) return std::nullopt;
     DWORD status = 1;
     if (waited != WAIT_OBJECT_0 || !GetExitCodeProcess(process, &status)) status = 1;
+    const bool untaken = leftBytesUntaken(process);
     CloseHandle(process);
-    return status == 0 ? PrinterFault::none : PrinterFault::ioError;
+    return status == 0 && !untaken ? PrinterFault::none : PrinterFault::ioError;
 }
 
 }  // namespace flightplan::platform

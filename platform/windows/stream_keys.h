@@ -1,7 +1,10 @@
 #pragma once
 // The bytes of keys from a pipe, a file or a console left in its line mode,
 // for the terminal device's wait, read on a thread of their own, so a wait
-// for them can time out and wakes when the run is asked to end.
+// for them can time out and wakes when the run is asked to end. A read that
+// fails, other than at the input's end, throws KeysUnreadable (after the
+// bytes read before it). Each line comes as UTF-8, read as UTF-8 or in the
+// console's code page (line_code_page.h).
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -27,7 +30,8 @@ private:
     struct Shared;
 
     std::shared_ptr<Shared> shared_;
-    std::string bytes_;  // the last bytes taken from the thread
+    std::string bytes_;        // the last bytes taken from the thread
+    bool unreadable_ = false;  // the thread's read failed: no wait is woken again
 };
 
 }  // namespace flightplan::platform

@@ -145,7 +145,8 @@ public:
     std::string writeFinalScreen(std::string_view text) override {
         // Bytes exactly as they are: standard output is never in text mode here.
         const Handle out = handleOf(GetStdHandle(STD_OUTPUT_HANDLE));
-        return out == Handle::none ? std::string(faultText(FileFault::other)) : platform::writeFinalScreen(out, text);
+        return out == Handle::none ? std::string(faultText(FileFault::badHandle))
+                                   : platform::writeFinalScreen(out, text);
     }
 
 private:
@@ -217,6 +218,13 @@ void WindowsConsole::takeKeys() {
 std::unique_ptr<TerminalDevice> openTerminalDevice() { return std::make_unique<WindowsConsole>(); }
 
 // A process has one console: any handle open on console output shows it.
-bool showsConsole(Handle handle) noexcept { return handle != Handle::none && isConsole(systemHandle(handle)); }
+// A file name opens it for writing only, and asking its mode needs read
+// access; writing nothing needs only the access the open has.
+bool showsConsole(Handle handle) noexcept {
+    if (handle == Handle::none) return false;
+    const HANDLE console = systemHandle(handle);
+    DWORD written = 0;
+    return isConsole(console) || WriteConsoleW(console, L"", 0, &written, nullptr);
+}
 
 }  // namespace flightplan::platform

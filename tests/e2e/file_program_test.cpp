@@ -230,6 +230,36 @@ TEST_F(FileProgram, DeviceNamesSendThePlanElsewhere) {
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
+// A name for the program's own standard output (the same file by its device
+// and inode, whatever the name) is "CONS:": the plan alone, written where
+// standard output writes, with nothing emptied and no final screen after it.
+TEST_F(FileProgram, ANameThatIsStandardOutputIsCons) {
+    const std::string plan = planFileBytes(code19count6);
+    const std::string earlier = "an earlier line\n";
+    const struct {
+        std::string command;
+        std::string expected;
+    } cases[] = {
+        {"\"$0\" -f /dev/stdout -c 19 -n 6 > out.txt", plan},
+        {"\"$0\" -f /dev/fd/1 -c 19 -n 6 > out.txt", plan},
+        {"\"$0\" -f /proc/self/fd/1 -c 19 -n 6 > out.txt", plan},
+        {"\"$0\" -f /dev/stdout -c 19 -n 6 >> out.txt", earlier + plan},
+        {"\"$0\" --file=out.txt -c 19 -n 6 >> out.txt", earlier + plan},
+        {"printf '/dev/stdout\\n19\\n6\\n' | \"$0\" >> out.txt", earlier + plan},
+        {"{ \"$0\" -f /dev/stdout -c 19 -n 6; echo $? > status; } | cat > out.txt; exit $(cat status)", plan},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::ofstream(path("out.txt")) << earlier;
+        Invocation request;
+        request.argv = {"/bin/sh", "-c", c.command, builtProgram("flightplan-file")};
+        request.workingDirectory = folder.path().string();
+        const auto result = runProgram(request);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(contentsOf(path("out.txt")), c.expected);
+    }
+}
+
 TEST_F(FileProgram, AFifoGetsThePlanAndOneWithoutReaderDoesNotHoldTheRun) {
     const fs::path fifo = path("plan.fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -98,7 +98,6 @@ constexpr PipedRun pipedRuns[] = {
     {"FileMissingFolder76", "flightplan-file", "nodir/plan.txt\n"},
     {"FileAFolder75", "flightplan-file", ".\n"},
     {"FileEmptyName", "flightplan-file", "\n"},
-    {"FileHelp", "flightplan-file", "", "--help"},
     {"FileVersion", "flightplan-file", "", "--version"},
     {"FileBadOption", "flightplan-file", "", "--bad"},
 };
@@ -129,10 +128,125 @@ TEST(WindowsEdition, DevicesAsOnLinux) {
     expectSameRuns("flightplan-file", "LPT1:\n" + answers,
                    {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|cat > printed.txt"}}},
                    {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|more > printed.txt"}}});
+    // A command that ends without reading the plan did not print it: 57 every time.
+    for (int run = 1; run <= 3; ++run) {
+        expectSameRuns("flightplan-file", "LPT1:\n1\n40\n", {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|true"}}},
+                       {"printed.txt", false, {{"FLIGHTPLAN_LPT1", "|exit 0"}}});
+    }
     const Output serialFile{"sent.txt", true, {{"FLIGHTPLAN_COM2", "sent.txt"}}};
     expectSameRuns("flightplan-file", "\"COM2:9600,N,8,1\"\n" + answers, serialFile, serialFile);
     const Output missingPort{"sent.txt", false, {{"FLIGHTPLAN_COM2", "sent.txt"}}};
     expectSameRuns("flightplan-file", "COM2:\n" + answers, missingPort, missingPort);
+}
+
+// Answers on the command line and in the environment in Unicode, in a
+// UTF-8 locale (wine hands a program its arguments in the locale's charset):
+// each character as it is, none turned into a look-alike (Ω into O, a
+// fullwidth digit into its digit, a fullwidth quote into one that splits the
+// argument), as on Linux.
+TEST(WindowsEdition, UnicodeAnswersAsOnLinux) {
+    REQUIRE_WINDOWS_EDITION();
+    const support::Environment utf8{{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+    const struct {
+        const char* program;
+        std::vector<std::string> arguments;
+        const char* file;  // the file the run writes
+        support::Environment environment;
+    } cases[] = {
+        {"flightplan-file", {"-f", "Ωπ.txt", "-c", "1", "-n", "2"}, "Ωπ.txt", {}},
+        {"flightplan-screen", {"-c", "１２３４", "-n", "2"}, "plan.txt", {}},
+        {"flightplan-file", {"-f", "a＂ b.txt", "-c", "1", "-n", "2"}, "a＂ b.txt", {}},
+        {"flightplan-file", {"--file=LPT1:", "-c", "1", "-n", "2"}, "plän.txt", {{"FLIGHTPLAN_LPT1", "plän.txt"}}},
+    };
+    for (const auto& c : cases) {
+        Output output{c.file, false, utf8};
+        output.environment.insert(output.environment.end(), c.environment.begin(), c.environment.end());
+        std::vector<std::string> linuxRun{support::builtProgram(c.program)};
+        std::vector<std::string> windowsRun{wine, windowsProgram(c.program)};
+        linuxRun.insert(linuxRun.end(), c.arguments.begin(), c.arguments.end());
+        windowsRun.insert(windowsRun.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult onLinux = run(linuxRun, "", output);
+        const RunResult onWindows = run(windowsRun, "", output);
+        std::string what = c.program;
+        for (const std::string& argument : c.arguments) what += " " + argument;
+        EXPECT_EQ(onWindows.out, onLinux.out) << what;
+        EXPECT_EQ(onWindows.status, onLinux.status) << what;
+        EXPECT_EQ(onWindows.file, onLinux.file) << what;
+    }
+}
+
+// A run whose standard input the shell sets up (`redirection`), in a folder
+// of its own holding a folder `d`: what it wrote, its status and plan.txt.
+struct RedirectedRun {
+    std::string out;
+    std::string err;
+    int status = -1;
+    std::string file;
+};
+
+RedirectedRun runRedirected(const std::vector<std::string>& command, const std::string& redirection) {
+    support::TempFolder folder;
+    std::filesystem::create_directory(folder.file("d"));
+    support::Invocation invocation;
+    invocation.argv = {"/bin/sh", "-c", "exec \"$@\" " + redirection, "sh"};
+    invocation.argv.insert(invocation.argv.end(), command.begin(), command.end());
+    invocation.workingDirectory = folder.path().string();
+    const support::Outcome outcome = support::runProgram(invocation);
+    RedirectedRun result{outcome.out, outcome.err, outcome.status, ""};
+    if (std::filesystem::exists(folder.file("plan.txt"))) result.file = support::contentsOf(folder.file("plan.txt"));
+    return result;
+}
+
+// Keys that cannot be read (standard input open for writing only, closed, a
+// folder) are no end of input, which would answer every question: the
+// device error and its report, as on Linux.
+TEST(WindowsEdition, UnreadableKeysAreADeviceError) {
+    REQUIRE_WINDOWS_EDITION();
+    const struct {
+        const char* program;
+        std::vector<std::string> arguments;
+    } programs[] = {{"flightplan-screen", {}}, {"flightplan-file", {"-f", "plan.txt"}}};
+    for (const auto& program : programs) {
+        std::vector<std::string> linuxRun{support::builtProgram(program.program)};
+        std::vector<std::string> windowsRun{wine, windowsProgram(program.program)};
+        linuxRun.insert(linuxRun.end(), program.arguments.begin(), program.arguments.end());
+        windowsRun.insert(windowsRun.end(), program.arguments.begin(), program.arguments.end());
+        for (const std::string redirection : {"0>keys.txt", "<&-", "<d"}) {
+            const std::string what = std::string(program.program) + " " + redirection;
+            const RedirectedRun onLinux = runRedirected(linuxRun, redirection);
+            ASSERT_EQ(onLinux.status, 57) << what;
+            const RedirectedRun onWindows = runRedirected(windowsRun, redirection);
+            EXPECT_EQ(onWindows.status, 57) << what;
+            EXPECT_EQ(onWindows.out, onLinux.out) << what;
+            EXPECT_EQ(onWindows.err, onLinux.err) << what;
+            EXPECT_EQ(onWindows.file, onLinux.file) << what;
+        }
+    }
+}
+
+// Standard output a pipe whose reader has gone: the plan behind CONS: is the
+// device error, the final screen a write error in the system's own words
+// ("Broken pipe"), as on Linux.
+TEST(WindowsEdition, AClosedPipeAsOnLinux) {
+    REQUIRE_WINDOWS_EDITION();
+    const struct {
+        const char* program;
+        const char* answers;
+    } cases[] = {{"flightplan-file", "CONS:\n7\n200\n"}, {"flightplan-screen", "7\n40\n"}};
+    for (const auto& c : cases) {
+        support::Outcome outcomes[2];
+        const std::vector<std::string> commands[2] = {{support::builtProgram(c.program)},
+                                                      {wine, windowsProgram(c.program)}};
+        for (int edition = 0; edition < 2; ++edition) {
+            support::Invocation invocation;
+            invocation.argv = commands[edition];
+            invocation.input = c.answers;
+            invocation.closedOutput = true;
+            outcomes[edition] = support::runProgram(invocation);
+        }
+        EXPECT_EQ(outcomes[1].status, outcomes[0].status) << c.program;
+        EXPECT_EQ(outcomes[1].err, outcomes[0].err) << c.program;
+    }
 }
 
 // Whether the screen shows the input's question mark for the nth time.
@@ -171,9 +285,8 @@ TerminalRun typeInTerminal(const std::string& command, int width) {
 // The Windows edition in a terminal, its console's frames forced one way
 // (FLIGHTPLAN_CONSOLE; none: the console's probe decides, and wine's console
 // is found not to interpret sequences).
-std::string windowsInTerminal(const std::string& console) {
-    const std::string program =
-        support::shellQuote(wine) + " " + support::shellQuote(windowsProgram("flightplan-screen"));
+std::string windowsInTerminal(const std::string& console, const std::string& name = "flightplan-screen") {
+    const std::string program = support::shellQuote(wine) + " " + support::shellQuote(windowsProgram(name));
     return console.empty() ? program : "FLIGHTPLAN_CONSOLE=" + console + " " + program;
 }
 
@@ -273,6 +386,69 @@ TEST(WindowsEdition, AnErrorReportShowsOnceAsOnLinux) {
               1);
     for (const std::string console : {"sequences", "cells"})
         EXPECT_EQ(reportedOnce(windowsInTerminal(console)), onLinux) << console;
+}
+
+// The final screen of a run that asks nothing, in an 80 x 25 terminal.
+std::vector<std::string> screenOfRun(const std::string& command) {
+    TmuxSession session(80, 25, command);
+    EXPECT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+    EXPECT_EQ(session.exitStatus(), std::optional<int>(0)) << session.dump();
+    return session.screen();
+}
+
+// A file name that opens the console (CON, CONOUT$, in any case) is the
+// screen, as SCRN: is: the plan shown with the console's other text, in
+// either console path. NUL, another character device, is no console.
+TEST(WindowsEdition, AFileNameThatIsTheConsoleIsTheScreen) {
+    REQUIRE_WINDOWS_EDITION();
+    const std::string answers = " -c 1234 -n 5";
+    const struct {
+        const char* name;
+        const char* console;
+        const char* onLinux;  // the name that does the same there
+    } cases[] = {{"CON", "", "SCRN:"}, {"conout$", "", "SCRN:"}, {"CON", "sequences", "SCRN:"}, {"NUL", "", "NULL:"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> expected =
+            screenOfRun(support::shellQuote(support::builtProgram("flightplan-file")) + " -f " + c.onLinux + answers);
+        for (std::string& row : expected) {
+            if (const auto at = row.find(c.onLinux); at != std::string::npos) row.replace(at, 5, c.name);
+        }
+        const std::string command = windowsInTerminal(c.console, "flightplan-file") + " -f '" + c.name + "'" + answers;
+        EXPECT_EQ(screenOfRun(command), expected) << command;
+    }
+}
+
+// The path wine's programs know a file of this machine by.
+std::string windowsPath(const std::string& path) {
+    std::string converted = "Z:" + path;
+    std::replace(converted.begin(), converted.end(), '/', '\\');
+    return converted;
+}
+
+// cmd's echo in a console sends the console's code page (437 under wine),
+// not UTF-8: its answers are read in that code page, as typed keys are. A
+// name in UTF-8 is read as UTF-8 all the same (a Linux pipe's).
+TEST(WindowsEdition, PipedAnswersInTheConsolesCodePage) {
+    REQUIRE_WINDOWS_EDITION();
+    const std::string answers = " -c 1234 -n 5";
+    const RunResult onLinux =
+        run({support::builtProgram("flightplan-file"), "-c", "1234", "-n", "5"}, "plän.txt\n", {"plän.txt", false, {}});
+    ASSERT_EQ(onLinux.status, 0);
+    ASSERT_FALSE(onLinux.file.empty());
+    const std::string program = windowsProgram("flightplan-file");
+    const std::string commands[] = {
+        support::shellQuote(wine) + " cmd /c " +
+            support::shellQuote("echo plän.txt| " + windowsPath(program) + answers),
+        "printf 'plän.txt\\r\\n' | " + support::shellQuote(wine) + " " + support::shellQuote(program) + answers,
+    };
+    for (const std::string& command : commands) {
+        TmuxSession session(80, 25, command);
+        ASSERT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+        EXPECT_EQ(session.exitStatus(), std::optional<int>(0)) << command << "\n" << session.dump();
+        const std::filesystem::path written = std::filesystem::path(session.folder()) / "plän.txt";
+        ASSERT_TRUE(std::filesystem::exists(written)) << command << "\n" << session.dump();
+        EXPECT_EQ(support::contentsOf(written), onLinux.file) << command;
+    }
 }
 
 // A 60-waypoint plan, then a mark where the shell goes on: the screen and the
@@ -378,10 +554,10 @@ bool crlfText(const std::string& text) {
     return true;
 }
 
-std::string withCrlf(const std::string& text) {
-    std::string converted;
-    for (const char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return converted;
+// Plain ASCII, which `type` shows right in any console's code page.
+bool asciiText(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n'; });
 }
 
 TEST_F(WindowsZip, HoldsTheProgramsAndTheirTexts) {
@@ -395,16 +571,75 @@ TEST_F(WindowsZip, HoldsTheProgramsAndTheirTexts) {
                                                  name + "/flightplan-file.txt", name + "/flightplan-screen.exe",
                                                  name + "/flightplan-screen.txt"}));
 
-    EXPECT_EQ(support::contentsOf(folder / "README.txt"),
-              withCrlf(support::contentsOf(FLIGHTPLAN_SOURCE_DIR "/README.md")));
     for (const std::string page : {"flightplan-screen", "flightplan-file"}) {
         const std::string text = support::contentsOf(folder / (page + ".txt"));
         EXPECT_TRUE(crlfText(text)) << page;
-        // Plain text: no overstrikes or escape sequences, the page's own words.
-        EXPECT_EQ(text.find_first_of("\b\x1b"), std::string::npos) << page;
+        EXPECT_TRUE(asciiText(text)) << page;  // no overstrikes, escape sequences or U+2010 hyphens either
         for (const char* heading : {"NAME", "SYNOPSIS", "EXIT STATUS"})
             EXPECT_NE(text.find(std::string("\r\n") + heading + "\r\n"), std::string::npos) << page << ": " << heading;
         EXPECT_TRUE(std::regex_search(text, std::regex("NAME\r\n +" + page + " +- "))) << page;
+    }
+}
+
+// Every file dated with the build's own date, that of the sources' last
+// commit (zip's times are UTC here, their odd seconds rounded up).
+TEST_F(WindowsZip, ItsFilesAreDatedWithTheBuild) {
+    const auto committed = support::runCommand(
+        {"/bin/sh", "-c", "stamp=$(git -C \"$0\" log -1 --format=%ct) && date -u -d @$((stamp + 1)) +%Y%m%d",
+         FLIGHTPLAN_SOURCE_DIR});
+    if (committed.status != 0) GTEST_SKIP() << "the sources are no git checkout";
+    const std::string day = committed.out.substr(0, 8);
+    const auto listed = support::runCommand({"zipinfo", "-T", archive});
+    int files = 0;
+    for (std::size_t at = 0, end; (end = listed.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = listed.out.substr(at, end - at);
+        if (line.find(folder.filename().string() + "/") == std::string::npos) continue;
+        ++files;
+        EXPECT_NE(line.find(" " + day + "."), std::string::npos) << line << " is not dated " << day;
+    }
+    EXPECT_EQ(files, 5) << listed.out;
+}
+
+// The Windows user reads Windows' terms: the devices as Windows names them,
+// cmd's pipes, the console; nothing of Linux's, in the README, the manual
+// texts or either program's --help.
+TEST_F(WindowsZip, ItsTextsSpeakOfWindows) {
+    const auto help = [&](const std::string& program) {
+        return support::runCommand({wine, (folder / (program + ".exe")).string(), "--help"}).out;
+    };
+    const struct {
+        std::string name;
+        std::string text;
+        std::vector<std::string> windowsWords;
+    } texts[] = {
+        {"README.txt",
+         support::contentsOf(folder / "README.txt"),
+         {"(echo 1234& echo 5) | flightplan-screen", "(echo plan.txt& echo 1234& echo 5) | flightplan-file",
+          "flightplan-screen.txt", "flightplan-file.txt", "\\\\.\\LPT1", "CONOUT$"}},
+        {"flightplan-screen.txt",
+         support::contentsOf(folder / "flightplan-screen.txt"),
+         {"(echo 1234& echo 5) | flightplan-screen", "FLIGHTPLAN_CONSOLE", "Ctrl+Break", "set 87=N"}},
+        {"flightplan-file.txt",
+         support::contentsOf(folder / "flightplan-file.txt"),
+         {"(echo plan.txt& echo 1234& echo 5) | flightplan-file", "\\\\.\\LPT1", "\\\\.\\COM4", "CONOUT$",
+          "FLIGHTPLAN_CONSOLE", "Ctrl+Break"}},
+        {"flightplan-screen --help",
+         help("flightplan-screen"),
+         {"(echo 1234& echo 5) | flightplan-screen", "FLIGHTPLAN_CONSOLE", "Ctrl+Break", "flightplan-screen.txt"}},
+        {"flightplan-file --help",
+         help("flightplan-file"),
+         {"(echo plan.txt& echo 1234& echo 5) | flightplan-file", "\\\\.\\LPT1", "\\\\.\\COM4", "CONOUT$",
+          "FLIGHTPLAN_CONSOLE", "Ctrl+Break", "flightplan-file.txt"}},
+    };
+    const char* const linuxWords[] = {"/dev/", "/bin/sh",  "flock",  "umask", "SIGHUP", "printf",
+                                      "ALSA",  "locale",   "env(1)", "lp(1)", "ulimit", "pseudo-terminal",
+                                      "apt ",  "scripts/", ".png",   "MinGW"};
+    for (const auto& text : texts) {
+        EXPECT_TRUE(asciiText(text.text)) << text.name;
+        for (const std::string& word : text.windowsWords)
+            EXPECT_NE(text.text.find(word), std::string::npos) << text.name << " does not say " << word;
+        for (const char* word : linuxWords)
+            EXPECT_EQ(text.text.find(word), std::string::npos) << text.name << " says " << word;
     }
 }
 

@@ -65,6 +65,7 @@ inline const platform::FileCalls& scriptedFileCalls() {
             return platform::systemFileCalls().lock(handle);
         },
         [](Handle handle) { platform::systemFileCalls().waitTick(handle); },
+        [](Handle one, Handle other) { return platform::systemFileCalls().sameFile(one, other); },
     };
     script = FileCallScript{};
     return calls;

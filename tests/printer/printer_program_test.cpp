@@ -2,6 +2,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +59,29 @@ TEST(PrinterProgram, FailuresAreReported) {
         runBuilt("flightplan-file", "LPT2:\n1\n2\n", {{"FLIGHTPLAN_LPT2", dir.file("no/such/printer")}}, dir.file(""));
     EXPECT_EQ(absent.status, 24) << absent.out;
     EXPECT_TRUE(reportsError(absent.out, 24)) << absent.out;
+}
+
+// A command that ends without taking every byte is a printer that failed:
+// error 57 on every run alike, however soon it ends; one that takes them all
+// and ends well has printed the plan.
+TEST(PrinterProgram, ACommandThatLeavesBytesUntakenIs57EveryTime) {
+    const struct {
+        const char* command;
+        int status;
+    } cases[] = {
+        {"|true", 57}, {"|exit 0", 57}, {"|read -r line", 57}, {"|cat > /dev/null", 0}, {"|wc -c > /dev/null", 0},
+    };
+    support::TempFolder dir;
+    for (const auto& row : cases) {
+        for (int run = 1; run <= 5; ++run) {
+            SCOPED_TRACE(std::string(row.command) + ", run " + std::to_string(run));
+            const auto result =
+                runBuilt("flightplan-file", "LPT1:\n1\n40\n", {{"FLIGHTPLAN_LPT1", row.command}}, dir.file(""));
+            EXPECT_EQ(result.status, row.status) << result.out;
+            EXPECT_EQ(reportsError(result.out, 57), row.status == 57) << result.out;
+            EXPECT_EQ(result.out.find("Saved under") == std::string::npos, row.status == 57) << result.out;
+        }
+    }
 }
 
 // A command that never reads and never ends, which notes its process id so the
@@ -153,6 +177,16 @@ public:
         }
         return false;
     }
+    // Until the run no longer holds `pipe` (as /proc names it) open for
+    // writing; false when it ends first.
+    bool waitUntilDoneWriting(const std::string& pipe) {
+        for (int tries = 0; pid_ > 0 && tries < 20000; ++tries) {
+            if (!writes(pipe)) return true;
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
     // Stopped where it is; false when it has ended already.
     bool stop() {
         if (pid_ <= 0) return false;
@@ -182,6 +216,21 @@ private:
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
             if (std::filesystem::equivalent(std::filesystem::read_symlink(entry.path(), error), path, error))
                 return true;
+        }
+        return false;
+    }
+
+    // As /proc lists the run's descriptors and their flags.
+    bool writes(const std::string& pipe) const {
+        std::error_code error;
+        const std::string folder = "/proc/" + std::to_string(pid_);
+        for (const auto& entry : std::filesystem::directory_iterator(folder + "/fd", error)) {
+            if (std::filesystem::read_symlink(entry.path(), error).string() != pipe) continue;
+            std::ifstream info(folder + "/fdinfo/" + entry.path().filename().string());
+            for (std::string line; std::getline(info, line);) {
+                if (line.starts_with("flags:") && (std::stoul(line.substr(6), nullptr, 8) & O_ACCMODE) == O_WRONLY)
+                    return true;
+            }
         }
         return false;
     }
@@ -247,6 +296,33 @@ TEST(PrinterProgram, TwoRunsNeverWriteOneBoundFileAtOnce) {
         EXPECT_EQ(holder.finish(), 0) << support::contentsOf(dir.file("held.out"));
         EXPECT_EQ(notOneWholePlan(support::contentsOf(shared), plan), "");
     }
+}
+
+// The order that chance decides above, made certain: the command ends well
+// only once the whole plan is in its pipe and the run has closed it, having
+// taken none of it.
+TEST(PrinterProgram, ACommandThatEndsAfterThePlanWithoutReadingItIs57) {
+    support::TempFolder dir;
+    const std::string gate = dir.file("gate");
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    HeldRun run(dir, {{"FLIGHTPLAN_LPT1", "|echo $$ > pid; read go < gate"}});
+    ASSERT_GT(run.pid(), 0);
+    run.type("LPT1:\n1\n40\n");
+    run.endInput();
+    // The command's input, the pipe the run made before it started it.
+    std::string pid;
+    for (int tries = 0; tries < 20000 && !pid.ends_with('\n'); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        pid = support::contentsOf(dir.file("pid"));
+    }
+    ASSERT_TRUE(pid.ends_with('\n')) << support::contentsOf(dir.file("held.out"));
+    pid.pop_back();
+    const std::string pipe = std::filesystem::read_symlink("/proc/" + pid + "/fd/0").string();
+    ASSERT_TRUE(pipe.starts_with("pipe:")) << pipe;
+    ASSERT_TRUE(run.waitUntilDoneWriting(pipe)) << support::contentsOf(dir.file("held.out"));
+    support::writeFile(gate, "go\n");
+    EXPECT_EQ(run.finish(), 57) << support::contentsOf(dir.file("held.out"));
+    EXPECT_TRUE(reportsError(support::contentsOf(dir.file("held.out")), 57));
 }
 
 }  // namespace

@@ -116,6 +116,10 @@ TEST(CommandLine, HelpVersionAndRefusals) {
         {{"--code"}, 2, "", "flightplan-file: option '--code' requires an argument\n"},
         {{"-n"}, 2, "", "flightplan-file: option requires an argument -- 'n'\n"},
         {{"--co", "5"}, 2, "", "flightplan-file: option '--co' is ambiguous; possibilities: '--code' '--count'\n"},
+        // An option is reported as it was given, its value included.
+        {{"--=5"}, 2, "", "flightplan-file: unrecognized option '--=5'\n"},
+        {{"--colour=5"}, 2, "", "flightplan-file: unrecognized option '--colour=5'\n"},
+        {{"--co=5"}, 2, "", "flightplan-file: option '--co=5' is ambiguous; possibilities: '--code' '--count'\n"},
         {{"-x"}, 2, "", "flightplan-file: invalid option -- 'x'\n"},
         // Control bytes never reach the user's terminal as they are.
         {{"\x1b[2J\\\xc3\xa9"}, 2, "", "flightplan-file: unexpected argument '\\x1B[2J\\x5C\\xC3\\xA9'\n"},

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <regex>
 
 #include "release/project_version.h"
+#include "support/error_report.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 #include "support/worked_plans.h"
@@ -64,14 +67,50 @@ TEST(ProgramOptions, OtherArgumentsAreRefusedWithStatus2) {
     EXPECT_FALSE(std::filesystem::exists(directory.path() / "plan.txt"));
 }
 
+// The answer that standard output does not take: status 1 and the system's
+// words for why, as the final screen's path gives them.
 TEST(ProgramOptions, AnswerThatCannotBeWrittenIsAFailure) {
+    const struct {
+        bool closed;
+        std::string why;
+    } outputs[] = {{false, "No space left on device"}, {true, "Bad file descriptor"}};
     for (const std::string program : programs) {
-        Invocation invocation;
-        invocation.argv = {support::builtProgram(program), "--help"};
-        invocation.stdoutPath = "/dev/full";
-        const auto outcome = support::runProgram(invocation);
-        EXPECT_EQ(outcome.status, 1) << program;
-        EXPECT_NE(outcome.err.find("write error"), std::string::npos) << outcome.err;
+        for (const char* option : {"--help", "--version"}) {
+            for (const auto& output : outputs) {
+                Invocation invocation;
+                invocation.argv = {support::builtProgram(program), option};
+                invocation.stdoutPath = output.closed ? "" : "/dev/full";
+                invocation.noStandardOutput = output.closed;
+                const auto outcome = support::runProgram(invocation);
+                EXPECT_EQ(outcome.status, 1) << program << " " << option;
+                EXPECT_EQ(outcome.err, program + ": write error: " + output.why + "\n") << option;
+            }
+        }
+    }
+}
+
+// The manual page's statuses, each named in --help's paragraph on them.
+TEST(ProgramOptions, HelpNamesEveryExitStatusOfTheManualPage) {
+    for (const std::string program : programs) {
+        const std::string page =
+            support::contentsOf(std::filesystem::path(FLIGHTPLAN_SOURCE_DIR) / "docs/man" / (program + ".1"));
+        const auto section = page.find(".SH EXIT STATUS\n");
+        ASSERT_NE(section, std::string::npos) << program;
+        const std::string statuses = page.substr(section, page.find("\n.SH ", section + 1) - section);
+        const std::string help = run(program, {"--help"}).out;
+        const auto paragraph = help.find("Exit status:");
+        ASSERT_NE(paragraph, std::string::npos) << help;
+        std::string said = help.substr(paragraph, help.find("\n\n", paragraph) - paragraph);
+        for (char& c : said)
+            if (c == '\n') c = ' ';
+        const std::regex status("\n\\.B ([0-9]+)\n");
+        int named = 0;
+        for (auto it = std::sregex_iterator(statuses.begin(), statuses.end(), status); it != std::sregex_iterator();
+             ++it, ++named) {
+            const std::regex word("(^|[^0-9])" + (*it)[1].str() + "([^0-9]|$)");
+            EXPECT_TRUE(std::regex_search(said, word)) << program << ": status " << (*it)[1] << " in " << said;
+        }
+        EXPECT_GE(named, 3) << statuses;
     }
 }
 
@@ -136,6 +175,78 @@ TEST(ProgramOptions, AnswersOnTheCommandLine) {
     const auto named = run("flightplan-file", {"-f", "other.txt"}, "1234\n5\n", directory.path().string());
     EXPECT_EQ(named.status, 0) << named.err;
     EXPECT_EQ(support::contentsOf(directory.path() / "other.txt"), support::planFileBytes(support::code1234count5));
+}
+
+// A name given with -f is the file's exact name, byte for byte: nothing of the
+// typed line's rules (a comma or a closing quote ends a field, leading blanks
+// are skipped, 255 bytes are kept, a tab is a glyph, a CR is Enter). The
+// dialogue shows it as if typed, and the saved line names it.
+TEST(ProgramOptions, AGivenFileNameIsTheExactName) {
+    const std::string longest = "sub/" + std::string(251, 'n');  // 255 characters
+    const std::string names[] = {
+        "plan,v2.txt",      " lead.txt",     "trail.txt ",   "\"quoted\".txt",
+        "a \"b,c\"",        "tab\there.txt", "cr\rhere.txt", "\xCE\xA9\xCF\x80.txt",
+        "\xE5\x90\x8D.txt", "plan\xFF.txt",  longest,
+    };
+    // The console shows code page 437: a control byte as its glyph, a
+    // character without one as "?".
+    const std::map<std::string, std::string> shown = {
+        {"tab\there.txt", "tab\xE2\x97\x8Bhere.txt"},
+        {"cr\rhere.txt", "cr\xE2\x99\xAAhere.txt"},
+        {"\xE5\x90\x8D.txt", "?.txt"},
+        {"plan\xFF.txt", "plan?.txt"},
+        {"trail.txt ", "trail.txt"},  // the screen's trailing blanks are not kept
+    };
+    const std::string plan = support::planFileBytes(support::code19count6);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        support::TempFolder directory;
+        std::filesystem::create_directory(directory.path() / "sub");
+        Invocation invocation;
+        invocation.argv = {support::builtProgram("flightplan-file"), "-f", name, "-c", "19", "-n", "6"};
+        invocation.environment = {{"LC_ALL", "C"}};
+        invocation.workingDirectory = directory.path().string();
+        const auto outcome = support::runProgram(invocation);
+        EXPECT_EQ(outcome.status, 0) << outcome.out;
+        EXPECT_EQ(support::contentsOf(directory.path() / name), plan);
+        std::size_t entries = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(directory.path()))
+            entries += entry.is_regular_file() ? 1u : 0u;
+        EXPECT_EQ(entries, 1u) << "one file, under the name given";
+        const std::string seen = shown.count(name) ? shown.at(name) : name;
+        if (name != longest) {
+            EXPECT_NE(outcome.out.find("\nEnter Filename: ? " + seen + "\n"), std::string::npos) << outcome.out;
+            EXPECT_NE(outcome.out.find("Saved under: " + seen + "\n"), std::string::npos) << outcome.out;
+        }
+    }
+}
+
+// A given name the file system is not to see is refused as a typed one is,
+// with error 64, before anything is written; a longer one than a typed line
+// holds is refused, not cut.
+TEST(ProgramOptions, AGivenFileNameIsRefusedWhole) {
+    const std::string names[] = {"", "sub/" + std::string(252, 'n'), "plan?.txt", "*.txt"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        support::TempFolder directory;
+        std::filesystem::create_directory(directory.path() / "sub");
+        const auto outcome =
+            run("flightplan-file", {"--file=" + name, "-c", "19", "-n", "6"}, "", directory.path().string());
+        EXPECT_EQ(outcome.status, 64) << outcome.out;
+        EXPECT_TRUE(support::reportsError(outcome.out, 64)) << outcome.out;
+        EXPECT_TRUE(std::filesystem::is_empty(directory.path() / "sub"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
+    }
+}
+
+// A device name given is the device: "CONS:" in any case, and a serial
+// port's options after the colon, commas and all (tests/serial).
+TEST(ProgramOptions, AGivenDeviceNameIsTheDevice) {
+    for (const char* name : {"CONS:", "cons:"}) {
+        const auto outcome = run("flightplan-file", {"-f", name, "-c", "19", "-n", "6"});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, support::planFileBytes(support::code19count6));
+    }
 }
 
 TEST(ProgramOptions, NoArgumentRunsTheDialogue) {

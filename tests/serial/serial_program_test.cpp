@@ -103,6 +103,35 @@ TEST(SerialProgram, EveryRunOnOneLineGoesTheSameWay) {
     }
 }
 
+// On the command line the name is exact: the options follow the colon as
+// they are, commas and all, with no double quotes around them (a shell's
+// own quotes, as in -f "COM1:9600,N,8,1,LF", never reach the program).
+TEST(SerialProgram, OptionsGivenOnTheCommandLineAreTakenWhole) {
+    support::TempFolder dir;
+    Line line;
+    ASSERT_FALSE(line.terminal().empty());
+    const auto& plan = support::code19count6;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"COM1:9600,N,8,1,LF", planFileBytes(plan)},
+        {"com1:1200,,,,RS,LF", planFileBytes(plan)},
+        {"COM1:9600,N,8,1", withCrOnly(planFileBytes(plan))},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        support::Invocation invocation;
+        invocation.argv = {support::builtProgram("flightplan-file"), "-f", row.name, "-c", "19", "-n", "6"};
+        invocation.environment = {{"FLIGHTPLAN_COM1", line.terminal()}};
+        invocation.workingDirectory = dir.file("");
+        const auto result = support::runProgram(invocation);
+        EXPECT_EQ(result.status, 0) << result.out;
+        EXPECT_EQ(line.received(), row.bytes);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("")));
+}
+
 // Each device name binds its own port: with every printer and serial port
 // bound to a device of its own, the plan reaches the named one alone.
 TEST(SerialProgram, EachDeviceNameBindsItsOwnPort) {

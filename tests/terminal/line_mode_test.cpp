@@ -56,6 +56,40 @@ TEST(LineMode, EveryRowOnceAsALine) {
     }
 }
 
+// An answer the terminal did not see typed (given by an option, or read from
+// a pipe) is a row of the transcript as if typed, the last one before the
+// plan's clear included.
+TEST(LineMode, AnswersGivenOrPipedShowAsTyped) {
+    std::vector<std::string> expected = support::dialogueRows({"1234"}, "2");
+    const auto plan = planLines(1234, 2);
+    expected.insert(expected.end(), plan.begin(), plan.end());
+    const char* commands[] = {
+        "exec \"$0\" -c 1234 -n 2",
+        "printf '1234\\n' | exec \"$0\" -n 2",
+        "printf '2\\n' | exec \"$0\" -c 1234",
+        "printf '1234\\n2\\n' | exec \"$0\"",
+    };
+    for (const char* command : commands) {
+        TempFolder folder;
+        const auto run = runAnswering({"/bin/sh", "-c", command, builtProgram("flightplan-screen")}, {{"TERM", "dumb"}},
+                                      folder.path().string(), {});
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_EQ(linesOf(run.output), expected) << command << ": " << run.output;
+    }
+
+    TempFolder folder;
+    const auto file = runAnswering({builtProgram("flightplan-file"), "-f", "plan.txt", "-c", "1234", "-n", "2"},
+                                   {{"TERM", "dumb"}}, folder.path().string(), {});
+    EXPECT_EQ(file.status, 0);
+    const auto lines = linesOf(file.output);
+    ASSERT_GE(lines.size(), 2u) << file.output;
+    EXPECT_EQ(lines[1], "Enter Filename: ? plan.txt");
+    const std::vector<std::string> afterName(lines.begin() + 2, lines.end());
+    std::vector<std::string> rest(expected.begin() + 1, expected.end() - static_cast<std::ptrdiff_t>(plan.size()));
+    rest.push_back("Flight Plan created Commander.  Saved under: plan.txt");
+    EXPECT_EQ(afterName, rest) << file.output;
+}
+
 // The report ends the last line; standard error is the terminal, so the
 // report shows once.
 TEST(LineMode, TheReportEndsTheLastLine) {

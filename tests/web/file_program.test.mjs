@@ -1,7 +1,9 @@
 // flightplan-file in the page: the plan file as a download with the Linux
-// program's bytes, the devices, and a run-time error's report.
+// program's bytes, the devices, a run-time error's report, the page's memory
+// over runs again, and the longest plan's Copy plan.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { createReadStream, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -89,5 +91,86 @@ test('a run-time error shows its report and the page offers to run again', async
   assert.equal(await page.evaluate(() => window.flightplanPage.ended), null);
   assert.equal(await page.isHidden('#again'), true);
   assert.equal(await page.isHidden('#share'), true);
+  await context.close();
+});
+
+// The page's JavaScript heap after a collection: the objects, and the bytes
+// its arrays hold.
+async function heapUse(page) {
+  const session = await page.context().newCDPSession(page);
+  await session.send('HeapProfiler.collectGarbage');
+  const { usedSize, backingStorageSize } = await session.send('Runtime.getHeapUsage');
+  await session.detach();
+  return { total: usedSize + backingStorageSize, arrays: backingStorageSize };
+}
+
+test('runs again keep the page\'s memory flat: only the last file is kept, the one before given back', async () => {
+  // 1,000,000 waypoints are a file of some 29 MB. Once offered it is the
+  // browser's blob: the page's arrays hold none of it, and a run again adds
+  // nothing that stays (the bound, 4 MiB, is a seventh of the file).
+  const answers = 'plan.txt\r5\r1000000\r';
+  const bound = 4 << 20;
+  const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'file' }));
+  await typeKeys(page, answers);
+  assert.equal(await waitForExit(page, 60000), 0);
+  const first = await heapUse(page);
+  const firstLink = await page.getAttribute('#download a', 'href');
+  for (let run = 2; run <= 4; ++run) {
+    await page.click('#again');
+    await typeKeys(page, answers);
+    assert.equal(await waitForExit(page, 60000), 0);
+    const now = await heapUse(page);
+    assert.ok(now.arrays < bound, `run ${run}: the page's arrays hold ${now.arrays} bytes`);
+    assert.ok(now.total - first.total < bound, `run ${run}: the heap grew from ${first.total} to ${now.total} bytes`);
+  }
+  assert.ok(first.arrays < bound, `the page's arrays hold ${first.arrays} bytes`);
+  // The first run's blob is given back; the last one's is there.
+  const fetched = (href) => page.evaluate((url) => fetch(url).then((response) => response.status, () => 'refused'), href);
+  assert.equal(await fetched(firstLink), 'refused');
+  assert.equal(await fetched(await page.getAttribute('#download a', 'href')), 200);
+  assert.equal(await page.locator('#download a').count(), 1);
+  await context.close();
+});
+
+test('a run again has only its own controls: an error run offers no earlier download', async () => {
+  const { page, context } = await openPage(shared.browser, fileLink('plan.txt', '1234', '3'));
+  assert.equal(await waitForExit(page), 0);
+  assert.equal(await page.isVisible('#download a'), true);
+  await page.click('#again');
+  await typeKeys(page, 'KYBD:\r1\r1\r');
+  assert.equal(await waitForExit(page), 54);
+  assert.equal(await page.isHidden('#download'), true);
+  assert.equal(await page.locator('#download a').count(), 0);
+  assert.equal(await page.isHidden('#share'), true);
+  await context.close();
+});
+
+// The SHA-256 of a file, read in slices.
+async function fileHash(path) {
+  const hash = createHash('sha256');
+  for await (const chunk of createReadStream(path)) hash.update(chunk);
+  return hash.digest('hex');
+}
+
+test('Copy plan for the longest plan says it is too long to copy and offers its file', async () => {
+  const { page, context } = await openPage(shared.browser, fileLink('NULL:', '5', '16777215'), {
+    before: () => Object.defineProperty(navigator, 'clipboard', {
+      configurable: true, value: { writeText: () => Promise.resolve() },
+    }),
+  });
+  assert.equal(await waitForExit(page, 120000), 0);
+  const ended = await page.textContent('#status');
+  await page.click('#copy-plan');
+  await page.waitForFunction((before) => document.getElementById('status').textContent !== before, ended, { timeout: 120000 });
+  const linux = runLinux('flightplan-file', 'plan.txt\n5\n16777215\n');
+  assert.equal(linux.status, 0);
+  const plan = linux.files['plan.txt'];
+  assert.equal(await page.textContent('#status'), `The plan is ${plan.length.toLocaleString('en')} bytes long, ` +
+    'more than the page copies (67,108,864): its file is offered below instead.');
+  const downloaded = page.waitForEvent('download', { timeout: 60000 });
+  await page.click('#download a');
+  const download = await downloaded;
+  assert.equal(download.suggestedFilename(), 'plan.txt');
+  assert.equal(await fileHash(await download.path()), createHash('sha256').update(plan).digest('hex'));
   await context.close();
 });

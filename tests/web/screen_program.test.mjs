@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  linkTo, openPage, runLinux, runLinuxInTmux, screenText, shareSiteAndBrowser, typeKeys, waitForExit,
+  linkTo, openPage, runLinux, runLinuxInTmux, screenText, shareSiteAndBrowser, typeKeys, waitForExit, watchTones,
 } from './support.mjs';
 
 const shared = shareSiteAndBrowser();
@@ -86,24 +86,6 @@ describe('flightplan-screen in the page', { concurrency: 2 }, () => {
     await malformed.context.close();
   });
 
-  // The page's audio context, watched: every oscillator's wave, frequency and times.
-  function watchTones() {
-    window.tones = [];
-    const Original = window.AudioContext;
-    window.AudioContext = class extends Original {
-      createOscillator() {
-        const oscillator = super.createOscillator();
-        const record = { type: null, frequency: null, start: null, stop: null };
-        window.tones.push(record);
-        const start = oscillator.start.bind(oscillator);
-        const stop = oscillator.stop.bind(oscillator);
-        oscillator.start = (when) => { record.type = oscillator.type; record.frequency = oscillator.frequency.value; record.start = when; start(when); };
-        oscillator.stop = (when) => { if (record.stop === null) record.stop = when; stop(when); };
-        return oscillator;
-      }
-    };
-  }
-
   test('the beep is a square wave of 799.7 Hz for 247 ms', async () => {
     // Keys the user presses let the page's audio start.
     const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen' }), { before: watchTones });
@@ -128,12 +110,14 @@ describe('flightplan-screen in the page', { concurrency: 2 }, () => {
     await context.close();
   });
 
-  test('Ctrl+C ends the run as an interrupt does', async () => {
-    const { page, context } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen' }));
+  test('Ctrl+C ends the run as an interrupt does, and the page reports no error', async () => {
+    const { page, context, errors } = await openPage(shared.browser, linkTo(shared.site.url, { program: 'screen' }));
     await typeKeys(page, '12');
     await page.keyboard.press('Control+C');
     assert.equal(await waitForExit(page), 130);
     assert.equal(await page.isVisible('#again'), true);
+    assert.deepEqual(errors, []);
     await context.close();
   });
+
 });

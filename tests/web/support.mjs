@@ -74,6 +74,25 @@ export async function waitForExit(page, timeout = 30000) {
   return page.evaluate(() => window.flightplanPage.ended);
 }
 
+// The page's audio context, watched: every oscillator's wave, frequency and
+// times. In place before the page's first key, when the page makes its audio.
+export function watchTones() {
+  window.tones = [];
+  const Original = window.AudioContext;
+  window.AudioContext = class extends Original {
+    createOscillator() {
+      const oscillator = super.createOscillator();
+      const record = { type: null, frequency: null, start: null, stop: null };
+      window.tones.push(record);
+      const start = oscillator.start.bind(oscillator);
+      const stop = oscillator.stop.bind(oscillator);
+      oscillator.start = (when) => { record.type = oscillator.type; record.frequency = oscillator.frequency.value; record.start = when; start(when); };
+      oscillator.stop = (when) => { if (record.stop === null) record.stop = when; stop(when); };
+      return oscillator;
+    }
+  };
+}
+
 // The page's screen as text: rows up to the last one holding anything,
 // trailing blanks removed, each ended by a line end.
 export async function screenText(page) {

@@ -1,10 +1,12 @@
 // The page as a web app: the site as a static host serves it, a second visit
-// without a network, the manifest, a new build over an old one, the first
-// screen's box, accessibility at each step, and a plan shared or copied.
+// without a network or with a silent one, the manifest, a new build over an
+// old one, the first screen's box, accessibility at each step, a phone's
+// keyboard, and a plan shared or copied.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { get } from 'node:http';
+import { connect, createServer as createNetServer } from 'node:net';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -13,7 +15,7 @@ import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
 import {
-  linkTo, openPage, runLinux, screenText, serveSite, shareSiteAndBrowser, site, typeKeys, waitForExit,
+  linkTo, openPage, runLinux, runLinuxInTmux, screenText, serveSite, shareSiteAndBrowser, site, typeKeys, waitForExit,
 } from './support.mjs';
 
 const shared = shareSiteAndBrowser();
@@ -330,5 +332,164 @@ test('Share, Copy link and Copy plan hand over the link and the plan\'s text; th
     await page.click('#again');
     assert.equal(await page.title(), 'Flight plans');
     await context.close();
+  }
+});
+
+// What a phone's keyboard sends where Chromium's protocol has no event of its
+// own, all in one turn of the page: for each edit a key of code 229 (the
+// keyboard does not tell which) and the input events of the edit, which the
+// browser applies to the text area unless the page cancels them; a
+// composition's text with the composition's events around it.
+function phoneEdits(edits) {
+  const area = document.querySelector('.xterm-helper-textarea');
+  const key = (type) => area.dispatchEvent(new KeyboardEvent(type, { key: 'Unidentified', keyCode: 229, bubbles: true, cancelable: true }));
+  const edit = (inputType, data, isComposing) => {
+    if (!area.dispatchEvent(new InputEvent('beforeinput', { inputType, data, isComposing, bubbles: true, cancelable: !isComposing }))) return;
+    const at = area.selectionStart;
+    if (inputType === 'deleteContentBackward') area.setRangeText('', Math.max(0, at - 1), at, 'end');
+    else area.setRangeText(inputType === 'insertLineBreak' ? '\n' : data, at, area.selectionEnd, 'end');
+    area.dispatchEvent(new InputEvent('input', { inputType, data, isComposing, bubbles: true }));
+  };
+  for (const [inputType, data = null] of edits) {
+    key('keydown');
+    if (inputType === 'composition') {
+      area.dispatchEvent(new CompositionEvent('compositionstart', { data: '', bubbles: true }));
+      area.dispatchEvent(new CompositionEvent('compositionupdate', { data, bubbles: true }));
+      edit('insertCompositionText', data, true);
+      area.dispatchEvent(new CompositionEvent('compositionend', { data, bubbles: true }));
+    } else {
+      edit(inputType, data, false);
+    }
+    key('keyup');
+  }
+}
+
+test('a phone\'s keyboard, its suggestions and voice typing reach the line as typed keys, and Enter ends it', async () => {
+  const context = await shared.browser.newContext({ viewport: { width: 412, height: 823 }, deviceScaleFactor: 1.75, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await reach(page, linkTo(shared.site.url, { program: 'screen' }));
+  await page.waitForFunction(() => window.flightplanPage.questionAsked() === 'code');
+  await page.tap('#screen');
+  const session = await context.newCDPSession(page);
+  const keyOf229 = (type) => session.send('Input.dispatchKeyEvent', { type, windowsVirtualKeyCode: 229, key: 'Unidentified' });
+  const rowShows = (text) => page.waitForFunction((wanted) => {
+    const buffer = window.flightplanPage.terminal.buffer.active;
+    return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).trimEnd() === wanted;
+  }, text);
+  // Keys tapped: a 229 and the text they insert.
+  await keyOf229('rawKeyDown');
+  await session.send('Input.insertText', { text: '12' });
+  await keyOf229('keyUp');
+  await rowShows('? 12');
+  // A suggestion or a paste from the keyboard's clipboard: text alone.
+  await session.send('Input.insertText', { text: '3' });
+  await rowShows('? 123');
+  // Voice typing: a composition, then its text.
+  await session.send('Input.imeSetComposition', { text: '4', selectionStart: 1, selectionEnd: 1 });
+  await session.send('Input.insertText', { text: '4' });
+  await rowShows('? 1234');
+  // The screen reader keeps what it reads: the rows and the typing.
+  assert.equal(await page.evaluate(() => window.flightplanPage.terminal.options.screenReaderMode), true);
+  assert.match(await accessibleTexts(page, '? 1234'), /-32768 to 32767\)\n\? 1234\n/);
+  // Enter as the keyboard's text, a line feed.
+  await keyOf229('rawKeyDown');
+  await session.send('Input.insertText', { text: '\n' });
+  await keyOf229('keyUp');
+  await page.waitForFunction(() => window.flightplanPage.questionAsked() === 'count');
+  // A key and Backspace; a word's composition and Enter as a line break at
+  // once: the Enter comes after the word.
+  await page.evaluate(phoneEdits, [['insertText', '9']]);
+  await rowShows('? 9');
+  await page.evaluate(phoneEdits, [['deleteContentBackward']]);
+  await rowShows('?');
+  await page.evaluate(phoneEdits, [['composition', '5'], ['insertLineBreak']]);
+  assert.equal(await waitForExit(page), 0);
+  // A phone's page has the 40-column console, as a narrow terminal does.
+  assert.equal(await screenText(page), await runLinuxInTmux('flightplan-screen', [...'1234', 'Enter', '5', 'Enter'], { columns: 40 }));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// A server that takes connections and answers nothing until `answer()`:
+// then each request held goes on to the site as if it had just come.
+async function silentFront(site) {
+  const upstream = new URL(site.url);
+  const held = [];
+  const open = new Set();
+  let silent = false;
+  const pass = (socket) => {
+    const onward = connect(Number(upstream.port), upstream.hostname);
+    open.add(socket);
+    socket.on('close', () => open.delete(socket));
+    socket.on('error', () => {});
+    onward.on('error', () => socket.destroy());
+    socket.pipe(onward).pipe(socket);
+  };
+  const server = createNetServer((socket) => {
+    if (!silent) return pass(socket);
+    socket.pause();
+    held.push(socket);
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    // The connections the browser keeps open are closed: it must connect again.
+    goSilent: () => {
+      silent = true;
+      for (const socket of open) socket.destroy();
+    },
+    answer: () => {
+      silent = false;
+      for (const socket of held.splice(0)) {
+        pass(socket);
+        socket.resume();
+      }
+    },
+    close: () => {
+      for (const socket of [...open, ...held]) socket.destroy();
+      server.close();
+    },
+  };
+}
+
+test('with the site kept, a network that connects and stays silent gets the kept build, and its late answer is kept', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'flightplan-site-'));
+  cpSync(site, folder, { recursive: true });
+  const own = await serveSite(folder);
+  const front = await silentFront(own);
+  const context = await shared.browser.newContext();
+  try {
+    const page = await context.newPage();
+    await reach(page, linkTo(front.url, { program: 'screen' }));
+    await workerReady(page);
+    front.goSilent();
+    // The next answer the silent network will give, once it answers.
+    const index = readFileSync(join(folder, 'index.html'), 'utf8');
+    writeFileSync(join(folder, 'index.html'), index.replace('<h1>Flight plans</h1>', '<h1>Flight plans, later</h1>'));
+    for (const name of ['index.html.br', 'index.html.gz']) rmSync(join(folder, name));
+
+    page.setDefaultNavigationTimeout(15000);
+    await reach(page, linkTo(front.url, { program: 'screen', code: '19', count: '6' }));
+    assert.equal(await waitForExit(page), 0);
+    assert.equal(await screenText(page), runLinux('flightplan-screen', '19\n6\n').stdout);
+    assert.equal(await page.textContent('h1'), 'Flight plans');
+
+    front.answer();
+    const kept = await page.evaluate(async (address) => {
+      const deadline = performance.now() + 15000;
+      for (;;) {
+        const text = await (await caches.match(address))?.text();
+        if (text?.includes('later') || performance.now() > deadline) return text;
+        await new Promise((done) => setTimeout(done, 100));
+      }
+    }, front.url);
+    assert.match(kept, /<h1>Flight plans, later<\/h1>/);
+  } finally {
+    await context.close();
+    front.close();
+    own.close();
+    rmSync(folder, { recursive: true, force: true });
   }
 });

@@ -33,9 +33,15 @@ TEST(WindowsFiles, SystemErrorsBecomeTheRunTimeCodes) {
         {ERROR_FILENAME_EXCED_RANGE, 64},
         {ERROR_NOT_ENOUGH_MEMORY, 7},
         {ERROR_INVALID_FUNCTION, 75},
+        // A pipe whose reader has gone, however the system words it.
+        {ERROR_BROKEN_PIPE, 57},
+        {ERROR_NO_DATA, 57},
+        {ERROR_PIPE_NOT_CONNECTED, 57},
     };
     for (const auto& [error, code] : cases)
         EXPECT_EQ(static_cast<int>(codeForFault(faultFromSystemError(error), true)), code) << "error " << error;
+    // A handle that is not open is told in the words a closed standard output gets.
+    EXPECT_EQ(faultFromSystemError(ERROR_INVALID_HANDLE), FileFault::badHandle);
 }
 
 class WindowsFileOpens : public testing::Test {

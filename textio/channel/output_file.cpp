@@ -95,11 +95,16 @@ const DeviceName* deviceNamed(std::string_view upper) noexcept {
     return nullptr;
 }
 
-// A path: the terminal that shows the console is the screen, another
-// character device is written through, anything else is a disk file.
-ChannelKind bindPath(OutputTarget* screen, const platform::FileServices& files, std::string_view typed, Site site) {
-    const auto file = files.openForWriting(pathFromTypedName(typed));
+// A path: standard output's own file is "CONS:", the terminal that shows the
+// console is the screen, another character device is written through,
+// anything else is a disk file.
+ChannelKind bindPath(const Binding& binding, const std::string& path) {
+    const platform::FileServices& files = binding.files;
+    OutputTarget* screen = binding.screen;
+    const Site site = binding.site;
+    const auto file = files.openForWriting(path, binding.standardOutput);
     if (file.fault != platform::FileFault::none) raiseFileFault(file.fault, true, site);
+    if (file.kind == platform::HandleKind::standardOutput) return bindStandardOutput(binding);
     try {
         if (file.kind == platform::HandleKind::characterDevice && screen != nullptr &&
             platform::showsConsole(file.handle)) {
@@ -153,8 +158,17 @@ FileChannel& OutputFile::writing(FileNumber number, Site site) {
 
 void OutputFile::openForOutput(std::string_view name, FileNumber number, Site site) {
     const std::string_view typed = name.substr(0, maxNameLength);
-    const std::string upper = upperCased(typed);
-    if (typed.empty() || typed.find_first_of(refusedNameBytes) != std::string_view::npos)
+    bind(typed, pathFromTypedName(typed), number, site);
+}
+
+void OutputFile::openPathForOutput(std::string_view path, FileNumber number, Site site) {
+    if (pathCharacters(path) > maxNameLength) raiseError(ErrorCode::badFileName, site);
+    bind(path, std::string(path), number, site);
+}
+
+void OutputFile::bind(std::string_view name, const std::string& path, FileNumber number, Site site) {
+    const std::string upper = upperCased(name);
+    if (name.empty() || name.find_first_of(refusedNameBytes) != std::string_view::npos)
         raiseError(ErrorCode::badFileName, site);
     if (isOpen(number)) raiseError(ErrorCode::alreadyOpen, site);
 
@@ -168,7 +182,7 @@ void OutputFile::openForOutput(std::string_view name, FileNumber number, Site si
         channels_.front().kind =
             device != nullptr
                 ? device->bind(Binding{screen_, files_, standardOutput_, device->unit, upper.substr(5), site})
-                : bindPath(screen_, files_, typed, site);
+                : bindPath(Binding{screen_, files_, standardOutput_, 0, {}, site}, path);
     } catch (const std::bad_alloc&) {
         channels_.pop_front();
         raiseError(ErrorCode::outOfMemory, site);

@@ -38,7 +38,12 @@ public:
 
     void setScreen(OutputTarget* screen) noexcept { screen_ = screen; }
 
+    // A typed name: its first 255 bytes, code page 437.
     void openForOutput(std::string_view name, FileNumber number, Site site = std::source_location::current());
+    // A name given whole (UTF-8, from the command line): the exact path, or a
+    // device name as a typed one is. One of more than 255 characters is
+    // refused (64), not cut.
+    void openPathForOutput(std::string_view path, FileNumber number, Site site = std::source_location::current());
     void writeText(FileNumber number, std::string_view text, Site site = std::source_location::current());
     void writeNumber(FileNumber number, float value, Site site = std::source_location::current());
     void endLine(FileNumber number, Site site = std::source_location::current());
@@ -67,6 +72,9 @@ public:
     bool isOpen(FileNumber number) const noexcept;
 
 private:
+    // Binds `name` (the bytes the device names and the name rules look at)
+    // to a device, or else to `path` on the file system.
+    void bind(std::string_view name, const std::string& path, FileNumber number, Site site);
     FileChannel& channel(FileNumber number, Site site);
     // The channel about to be written; on standard output, what another
     // channel there still holds goes out first, so the bytes keep their order.

@@ -13,12 +13,22 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 LineInput::LineInput(TextConsole& console, terminal::KeySource& keys) : console_(console), keys_(keys) {}
 
-void LineInput::beginInput(const InputStatement& statement, Site site) {
+void LineInput::showPrompt(const InputStatement& statement) {
     if (statement.prompt) console_.putText(*statement.prompt);
     if (!(statement.flags & InputStatement::noQuestionMark)) {
         console_.putChar('?');
         console_.putChar(' ');
     }
+}
+
+void LineInput::showAnswer(const InputStatement& statement, std::string_view answer) {
+    showPrompt(statement);
+    console_.putText(answer);
+    if (!(statement.flags & InputStatement::stayOnLine)) console_.endLine();
+}
+
+void LineInput::beginInput(const InputStatement& statement, Site site) {
+    showPrompt(statement);
     try {
         readLine();
     } catch (const platform::KeysUnreadable&) {

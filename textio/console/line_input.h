@@ -34,6 +34,10 @@ public:
 
     // Keys that cannot be read end the run with a device error (57) at `site`.
     void beginInput(const InputStatement& statement, Site site = std::source_location::current());
+    // The statement's prompt and "? " as beginInput shows them, then `answer`
+    // (code page 437) as if typed and Enter, without a key read: an answer
+    // given whole, which is no typed line and is not read as one.
+    void showAnswer(const InputStatement& statement, std::string_view answer);
     // The next line is typed from `text` (UTF-8) before any key is read, as
     // if the user had typed it and then Enter: echoed and edited like keys.
     // What the line does not take goes with it: it never reaches the next.
@@ -44,6 +48,7 @@ public:
     std::string_view line() const noexcept { return line_; }
 
 private:
+    void showPrompt(const InputStatement& statement);
     void readLine();
     terminal::Key nextKey();
     void eraseLast();

@@ -1,6 +1,6 @@
-#include "terminal/cp437.h"
+#include "platform/utf8.h"
 
-namespace flightplan::terminal {
+namespace flightplan::platform {
 
 void appendUtf8(std::string& out, char32_t character) {
     const auto c = static_cast<std::uint32_t>(character);
@@ -21,4 +21,4 @@ void appendUtf8(std::string& out, char32_t character) {
     }
 }
 
-}  // namespace flightplan::terminal
+}  // namespace flightplan::platform
