@@ -315,14 +315,10 @@ std::string thenMark(const std::string& command) { return command + "; status=$?
 std::string linuxInTerminal() { return support::shellQuote(support::builtProgram("flightplan-screen")); }
 
 // On a terminal too narrow for the console (30 columns, short of the 40 of
-// the narrower one), the dialogue answered while the notice is up.
+// the narrower one), a run whose answers the command line types into its
+// questions.
 TerminalRun answeredWhileTooNarrow(const std::string& command) {
-    TmuxSession session(30, 25, thenMark(command));
-    EXPECT_TRUE(session.waitForText("at least 40", std::chrono::seconds(20))) << session.dump();
-    session.type("4321");
-    session.press("Enter");
-    session.type("5");
-    session.press("Enter");
+    TmuxSession session(30, 25, thenMark(command + " -c 4321 -n 5"));
     EXPECT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
     return {session.screen(), session.exitStatus()};
 }
@@ -351,13 +347,7 @@ TEST(WindowsEdition, TooNarrowTheNoticeThenThePlainLinesAsOnLinux) {
 TEST(WindowsEdition, AShortTerminalShowsTheRowsAroundTheCursorAsOnLinux) {
     REQUIRE_WINDOWS_EDITION();
     const auto planOnAShortTerminal = [](const std::string& command) {
-        TmuxSession session(80, 12, thenMark(command));
-        EXPECT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
-        session.type("4321");
-        session.press("Enter");
-        EXPECT_TRUE(session.waitFor(asked(2))) << session.dump();
-        session.type("30");
-        session.press("Enter");
+        TmuxSession session(80, 12, thenMark(command + " -c 4321 -n 30"));
         EXPECT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
         return session.screen();
     };
@@ -372,10 +362,7 @@ TEST(WindowsEdition, AShortTerminalShowsTheRowsAroundTheCursorAsOnLinux) {
 TEST(WindowsEdition, AnErrorReportShowsOnceAsOnLinux) {
     REQUIRE_WINDOWS_EDITION();
     const auto reportedOnce = [](const std::string& command) {
-        TmuxSession session(80, 25, thenMark(command));
-        EXPECT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
-        session.type("1E39");  // too large for a single: error 6
-        session.press("Enter");
+        TmuxSession session(80, 25, thenMark(command + " -c 1E39"));  // too large for a single: error 6
         EXPECT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
         EXPECT_EQ(session.exitStatus(), std::optional<int>(6));
         return session.screen();
