@@ -94,6 +94,8 @@ public:
     // What happened since the last call; size() tells the size now.
     virtual TerminalChange takeChange() noexcept = 0;
     // UTF-8 bytes to the terminal, all of them; whether it took them all.
+    // Cells output takes text alone, at its cursor: wrapped at the edge, a
+    // line feed starting a row.
     virtual bool write(std::string_view bytes) = 0;
     // Cells output: the picture in place, its cursor where it says.
     virtual void drawCells(const CellPicture& picture) = 0;

@@ -33,6 +33,14 @@ public:
     void record(const ScreenFrame& frame);
     // The last frame given (no clear, no scrolls), or null before the first.
     const ScreenFrame* lastFrame() const noexcept { return hasLast_ ? &last_ : nullptr; }
+    // The console's row and column on the terminal's first row and column,
+    // as the last frame was drawn (a row above the window's first, 0, while
+    // rows are fed from the last row of a terminal of 25).
+    int viewTop() const noexcept { return viewTop_; }
+    int viewLeft() const noexcept { return viewLeft_; }
+    // Whether the terminal is too narrow for the console: it shows the
+    // notice (narrow_notice.h) in the console's place.
+    bool tooNarrow() const noexcept;
     // The terminal's new size, or a terminal whose contents are not known any
     // more (the process continues after a stop): the next frame is drawn
     // from scratch.
@@ -69,7 +77,6 @@ public:
     std::string endOfRun(const ScreenFrame& frame, Prompt prompt);
 
 private:
-    bool tooNarrow() const noexcept;
     void drawNotice(std::string& out);
     void drawFrame(std::string& out, const ScreenFrame& frame);
     void clearTerminal(std::string& out);

@@ -1,9 +1,11 @@
 #include "terminal/terminal.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "terminal/cp437.h"
+#include "terminal/narrow_notice.h"
 #include "terminal/screen_text.h"
 #include "terminal/terminal_rules.h"
 
@@ -49,11 +51,43 @@ void Terminal::send(std::string_view bytes) {
     if (!device_->write(bytes)) presenter_.resize(device_->size().columns, device_->size().rows);
 }
 
+// The window shows the console's rows and columns where the presenter has
+// the terminal's view of them (drawn for it first): on a window smaller
+// than the console, those around the cursor, as a terminal shows them.
 void Terminal::drawCells(const ScreenFrame& frame, bool cursorVisible) {
-    std::vector<platform::GlyphCell> cells(frame.cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        cells[i] = {cp437Glyphs[frame.cells[i].character], frame.cells[i].attribute};
-    device_->drawCells({frame.columns, frame.rows, cells, frame.cursorRow, frame.cursorColumn, cursorVisible});
+    if (presenter_.tooNarrow()) {
+        drawNoticeCells(false);
+        return;
+    }
+    const platform::TerminalSize size = device_->size();
+    const int rows = std::min(size.rows, frame.rows);
+    const int columns = std::min(size.columns, frame.columns);
+    const int top = std::clamp(presenter_.viewTop(), 1, frame.rows - rows + 1);
+    const int left = std::clamp(presenter_.viewLeft(), 1, frame.columns - columns + 1);
+    std::vector<platform::GlyphCell> cells(static_cast<std::size_t>(rows * columns));
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const Cell cell =
+                frame.cells[static_cast<std::size_t>((top - 1 + row) * frame.columns + left - 1 + column)];
+            cells[static_cast<std::size_t>(row * columns + column)] = {cp437Glyphs[cell.character], cell.attribute};
+        }
+    }
+    device_->drawCells({columns, rows, cells, frame.cursorRow - top + 1, frame.cursorColumn - left + 1, cursorVisible});
+}
+
+// The whole window, the notice's rows at its top (or none: the notice taken
+// away), the cursor at its start.
+void Terminal::drawNoticeCells(bool takenAway) {
+    const platform::TerminalSize size = device_->size();
+    std::vector<platform::GlyphCell> cells(static_cast<std::size_t>(size.columns * size.rows));
+    if (!takenAway) {
+        const std::vector<std::string> lines = narrowNotice(size.columns, size.rows);
+        for (std::size_t row = 0; row < lines.size(); ++row)
+            for (std::size_t column = 0; column < lines[row].size(); ++column)
+                cells[row * static_cast<std::size_t>(size.columns) + column].glyph =
+                    static_cast<unsigned char>(lines[row][column]);
+    }
+    device_->drawCells({size.columns, size.rows, cells, 1, 1, takenAway});
 }
 
 // After a resize or a continue: true when the terminal must be drawn anew.
@@ -74,6 +108,7 @@ void Terminal::repaintIfAsked() {
         send(presenter_.repaint());
         device_->frameShown(presenter_.handBack());
     } else if (const ScreenFrame* last = presenter_.lastFrame(); last && output_ == TerminalOutput::cells) {
+        presenter_.repaint();  // its view for the new size
         drawCells(*last, last->cursorVisible);
     }
 }
@@ -91,8 +126,10 @@ void Terminal::show(const ScreenFrame& frame) {
         break;
     case TerminalOutput::cells:
         takeRepaint();  // the whole frame is drawn anyway
+        presenter_.update(frame);
         drawCells(frame, frame.cursorVisible);
-        break;
+        device_->frameShown({});
+        return;
     case TerminalOutput::none:
         break;
     }
@@ -123,7 +160,16 @@ void Terminal::drawEnd(const ScreenFrame& frame) {
         send(lines_->finish(frame));
         return;
     case TerminalOutput::cells:
-        presenter_.record(frame);
+        presenter_.update(frame);
+        if (presenter_.tooNarrow()) {
+            // In place of the notice, the frame's rows as plain lines, which
+            // the console wraps (its line feed starts a row), as a terminal
+            // too narrow for the console ends: the shell's prompt on a row of
+            // its own after them.
+            drawNoticeCells(true);
+            send(screenText(frame));
+            return;
+        }
         drawCells(frame, true);
         // The cursor is on the frame's cursor: the shell's prompt on a row of its own.
         if (prompt == Presenter::Prompt::atCursor && frame.cursorColumn > 1) send("\r\n");

@@ -9,7 +9,9 @@
 // 25 rows (the presenter says how on a smaller terminal), never on the
 // alternate screen, so the plan stays after the run and in the scrollback.
 // A terminal without cursor control gets the console as plain lines
-// (line_display.h); a console screen buffer may take it as cells in place.
+// (line_display.h); a console screen buffer may take it as cells in place,
+// and a window of those too narrow for the console shows the notice there as
+// well, and the last screen as text in its place at the end.
 //
 // Keys, as typed or as lines (LF, CR and CR LF each ending one, the end of
 // input read as Enter from then on), go through the key loop's rules
@@ -76,7 +78,10 @@ public:
 
 private:
     void send(std::string_view bytes);
+    // Cells, as the presenter's view has them, or its notice where the
+    // terminal is too narrow (narrow_notice.h).
     void drawCells(const ScreenFrame& frame, bool cursorVisible);
+    void drawNoticeCells(bool takenAway);
     bool takeRepaint();
     void repaintIfAsked();
     void drawEnd(const ScreenFrame& frame);

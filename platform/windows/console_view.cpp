@@ -37,8 +37,7 @@ bool writeWhole(HANDLE console, std::wstring_view wide) {
 // To a console that passes the sequences on (sequence_pieces.h): each piece
 // written from the buffer's top left corner, where the console's cursor is
 // put before it. The console hands that move on to its terminal too, so the
-// terminal's cursor is saved after each piece of text and restored before
-// the next piece (a run of line feeds leaves it where it was).
+// terminal's cursor is saved after each piece and restored before the next.
 class ConsoleView::PassingOn {
 public:
     explicit PassingOn(HANDLE console) : console_(console) {
@@ -56,17 +55,16 @@ public:
         CONSOLE_SCREEN_BUFFER_INFO info;
         if (!GetConsoleScreenBufferInfo(console_, &info)) return false;
         const auto columns = static_cast<std::size_t>(std::max<SHORT>(info.dwSize.X, 8));
-        const auto rows = static_cast<std::size_t>(std::max<SHORT>(info.dwSize.Y, 2));
         // Short of the last column, with the restore and the save around it.
         const std::size_t room = columns - 1 - restore.size() - save.size();
-        for (const std::wstring_view piece : sequencePieces(wide, room, rows - 1)) {
+        const std::wstring text = keptAsText(wide);
+        for (const std::wstring_view piece : sequencePieces(text, room)) {
             SetConsoleCursorPosition(console_, COORD{0, 0});
             std::wstring framed = saved_ ? std::wstring(restore) : std::wstring();
             framed += piece;
-            const bool text = piece.front() != L'\n';
-            if (text) framed += save;
+            framed += save;
             if (!writeWhole(console_, framed)) return false;
-            saved_ = saved_ || text;
+            saved_ = true;
         }
         return true;
     }

@@ -41,8 +41,13 @@ bool isConsole(HANDLE handle) {
 // Virtual-terminal output, with a line feed that only moves down, as on a
 // terminal; the rest of the console's output modes stay.
 constexpr DWORD displayModes = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
-// Without them, cells are written straight into the buffer.
-constexpr DWORD cellModes = ENABLE_PROCESSED_OUTPUT;
+// Without them, cells are written straight into the buffer; text (the plain
+// lines that end a run on a window too narrow for the console, a line end)
+// wraps at the window's edge, and each line feed starts a row.
+DWORD cellModesFrom(DWORD modes) {
+    modes &= ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN);
+    return modes | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+}
 
 // Keys one by one, no echo, window resizes reported; Ctrl+C and Ctrl+Break
 // still go to the control handler.
@@ -188,7 +193,7 @@ void WindowsConsole::takeDisplay() {
                              SetConsoleMode(display_, modes | displayModes));
     const ConsoleOutput output =
         consoleOutput(choice, modesTaken, [this] { return interpretsSequences(systemConsoleCalls(), display_); });
-    if (output == ConsoleOutput::cells) SetConsoleMode(display_, modes | cellModes);
+    if (output == ConsoleOutput::cells) SetConsoleMode(display_, cellModesFrom(modes));
     view_ = std::make_unique<ConsoleView>(display_, output);
     output_ = output == ConsoleOutput::cells ? TerminalOutput::cells : TerminalOutput::sequences;
     size_ = view_->window();

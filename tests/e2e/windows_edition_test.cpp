@@ -314,6 +314,73 @@ TEST(WindowsEdition, InATerminalAsOnLinux) {
     }
 }
 
+// The command, then a mark where the shell goes on after it, the command's
+// status kept.
+std::string thenMark(const std::string& command) { return command + "; status=$?; printf MARK; exit $status"; }
+
+std::string linuxInTerminal() { return support::shellQuote(support::builtProgram("flightplan-screen")); }
+
+// On a terminal too narrow for the console (30 columns, short of the 40 of
+// the narrower one), a run whose answers the command line types into its
+// questions.
+TerminalRun answeredWhileTooNarrow(const std::string& command) {
+    TmuxSession session(30, 25, thenMark(command + " -c 4321 -n 5"));
+    EXPECT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+    return {session.screen(), session.exitStatus()};
+}
+
+// There the notice stands in the console's place until the end, and then the
+// last screen's rows as plain lines that the terminal wraps, the shell going
+// on below them, as on Linux: on both of the console's paths.
+// (Only the size at the start: wine's console takes its terminal's size when
+// it starts and tells a program no resize after that.)
+TEST(WindowsEdition, TooNarrowTheNoticeThenThePlainLinesAsOnLinux) {
+    REQUIRE_WINDOWS_EDITION();
+    const TerminalRun onLinux = answeredWhileTooNarrow(linuxInTerminal());
+    const auto& rows = onLinux.screen;
+    ASSERT_NE(std::find(rows.begin(), rows.end(), " 4321"), rows.end()) << "the code, wrapped at 30 columns";
+    ASSERT_NE(std::find(rows.begin(), rows.end(), "MARK"), rows.end());
+    for (const std::string console : {"sequences", "cells"}) {
+        const TerminalRun onWindows = answeredWhileTooNarrow(windowsInTerminal(console));
+        EXPECT_EQ(onWindows.screen, onLinux.screen) << console;
+        EXPECT_EQ(onWindows.status, std::optional<int>(0)) << console;
+    }
+}
+
+// On a terminal shorter than the console (12 rows), a 30-waypoint plan: the
+// rows around the cursor in view, the plan's end, and the shell going on
+// below it, as on Linux, on both paths.
+TEST(WindowsEdition, AShortTerminalShowsTheRowsAroundTheCursorAsOnLinux) {
+    REQUIRE_WINDOWS_EDITION();
+    const auto planOnAShortTerminal = [](const std::string& command) {
+        TmuxSession session(80, 12, thenMark(command + " -c 4321 -n 30"));
+        EXPECT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+        return session.screen();
+    };
+    const std::vector<std::string> onLinux = planOnAShortTerminal(linuxInTerminal());
+    ASSERT_NE(std::find(onLinux.begin(), onLinux.end(), std::string(support::planCodeLabel) + " 4321"), onLinux.end());
+    for (const std::string console : {"sequences", "cells"})
+        EXPECT_EQ(planOnAShortTerminal(windowsInTerminal(console)), onLinux) << console;
+}
+
+// An error report on the console: once, standard error being the console's
+// own (it is copied there only where standard error is seen elsewhere).
+TEST(WindowsEdition, AnErrorReportShowsOnceAsOnLinux) {
+    REQUIRE_WINDOWS_EDITION();
+    const auto reportedOnce = [](const std::string& command) {
+        TmuxSession session(80, 25, thenMark(command + " -c 1E39"));  // too large for a single: error 6
+        EXPECT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+        EXPECT_EQ(session.exitStatus(), std::optional<int>(6));
+        return session.screen();
+    };
+    const std::vector<std::string> onLinux = reportedOnce(linuxInTerminal());
+    ASSERT_EQ(std::count_if(onLinux.begin(), onLinux.end(),
+                            [](const std::string& row) { return row.find("Error 6") != std::string::npos; }),
+              1);
+    for (const std::string console : {"sequences", "cells"})
+        EXPECT_EQ(reportedOnce(windowsInTerminal(console)), onLinux) << console;
+}
+
 // The final screen of a run that asks nothing, in an 80 x 25 terminal.
 std::vector<std::string> screenOfRun(const std::string& command) {
     TmuxSession session(80, 25, command);
@@ -414,20 +481,27 @@ TEST(WindowsEdition, ALongPlanReachesTheHistoryOnTheSequencePath) {
     }
 }
 
-// Ctrl+C ends the run its own way: the console handed back, the status
-// Windows gives an interrupted process (0xC000013A, of which a shell sees the
-// low byte).
+// Ctrl+C ends the run its own way: the console handed back, the shell's
+// output on the row below the answer being typed, and the status Windows
+// gives an interrupted process (0xC000013A, of which a shell sees the low
+// byte). The shell around the program goes on after it (its own Ctrl+C
+// trapped; the program gets it as ever).
 TEST(WindowsEdition, CtrlCEndsTheRun) {
     REQUIRE_WINDOWS_EDITION();
-    TmuxSession session(80, 25,
-                        support::shellQuote(wine) + " " + support::shellQuote(windowsProgram("flightplan-screen")));
-    ASSERT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
-    session.type("12");
-    ASSERT_TRUE(session.waitForText("? 12")) << session.dump();
-    session.press("C-c");
-    ASSERT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
-    EXPECT_EQ(session.exitStatus(), std::optional<int>(0x3A));
-    EXPECT_EQ(session.screen()[3], "? 12");
+    for (const std::string console : {"sequences", "cells"}) {
+        TmuxSession session(80, 25, "trap : INT; " + thenMark(windowsInTerminal(console)));
+        ASSERT_TRUE(session.waitFor(asked(1), std::chrono::seconds(20))) << session.dump();
+        session.type("12");
+        ASSERT_TRUE(session.waitForText("? 12")) << session.dump();
+        session.press("C-c");
+        ASSERT_TRUE(session.waitUntilFinished(std::chrono::seconds(20))) << session.dump();
+        EXPECT_EQ(session.exitStatus(), std::optional<int>(0x3A)) << console;
+        std::vector<std::string> expected = support::dialogueRows({"12"});
+        expected.push_back("MARK");
+        const std::vector<std::string> screen = session.screen();
+        EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 5), expected) << console << "\n"
+                                                                                          << session.dump();
+    }
 }
 
 }  // namespace

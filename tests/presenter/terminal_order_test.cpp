@@ -22,6 +22,8 @@ struct Record {
     std::string written;
     struct Picture {
         std::vector<platform::GlyphCell> cells;
+        int columns;
+        int cursorRow;
         int cursorColumn;
         bool cursorVisible;
     };
@@ -36,6 +38,7 @@ public:
         : output_(output), record_(record), stdoutIsDisplay_(stdoutIsDisplay) {}
 
     bool showsError = true;
+    platform::TerminalSize size_;
     std::string keys;  // handed over in one read, then the end of input
 
     TerminalOutput output() const noexcept override { return output_; }
@@ -44,7 +47,7 @@ public:
     bool standardOutputIsDisplay() const noexcept override { return stdoutIsDisplay_; }
     bool showsStandardError() const noexcept override { return showsError; }
     bool promptAtCursor() const noexcept override { return true; }
-    platform::TerminalSize size() const noexcept override { return {80, 25}; }
+    platform::TerminalSize size() const noexcept override { return size_; }
     platform::TerminalChange takeChange() noexcept override { return platform::TerminalChange::none; }
     bool write(std::string_view bytes) override {
         note("write");
@@ -53,8 +56,11 @@ public:
     }
     void drawCells(const platform::CellPicture& picture) override {
         note("cells");
-        record_.pictures.push_back(
-            {{picture.cells.begin(), picture.cells.end()}, picture.cursorColumn, picture.cursorVisible});
+        record_.pictures.push_back({{picture.cells.begin(), picture.cells.end()},
+                                    picture.columns,
+                                    picture.cursorRow,
+                                    picture.cursorColumn,
+                                    picture.cursorVisible});
     }
     void frameShown(std::string_view) override {}
     platform::BytesRead waitForBytes(std::optional<std::chrono::milliseconds>) override {
@@ -161,6 +167,70 @@ TEST(TerminalOrder, CellsEndWithTheCursorShownAndALineEndAfterText) {
     EXPECT_EQ(record.pictures[1].cursorColumn, 5);
     EXPECT_EQ(record.written, "\r\n");
     EXPECT_EQ(record.calls, (Calls{"cells", "hold", "cells", "write", "giveBack", "finalScreen"}));
+}
+
+// A picture's row as text, trailing blanks dropped.
+std::string pictureRow(const Record::Picture& picture, int row) {
+    std::string text;
+    for (int column = 0; column < picture.columns; ++column)
+        text += static_cast<char>(picture.cells[static_cast<std::size_t>(row * picture.columns + column)].glyph);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Cells on a window too narrow for the console show the notice in its place,
+// and at the end the frame's rows as text in its place (which the console
+// wraps), as sequences do: nothing of the console is cut at the window's edge.
+TEST(TerminalOrder, CellsTooNarrowShowTheNoticeThenTheRowsAsText) {
+    Record record;
+    ScreenModel model(40);
+    model.clear();
+    model.write("(input any number from -32768 to 32767)");
+    model.endLine();
+    model.write("? 12");
+    auto taken = device(TerminalOutput::cells, record);
+    taken->size_ = {30, 25};
+    Terminal terminal(std::move(taken));
+    EXPECT_EQ(terminal.consoleColumns(), 40);
+    terminal.show(model.takeFrame(true));
+    ASSERT_EQ(record.pictures.size(), 1u);
+    const Record::Picture& notice = record.pictures[0];
+    ASSERT_EQ(notice.cells.size(), 30u * 25u);
+    EXPECT_EQ(pictureRow(notice, 0), "The terminal needs at least 40");
+    EXPECT_EQ(pictureRow(notice, 1), "columns.");
+    EXPECT_EQ(pictureRow(notice, 2), "");
+    EXPECT_FALSE(notice.cursorVisible);
+    EXPECT_TRUE(record.written.empty());
+
+    terminal.finish(model.takeFrame(true));
+    ASSERT_EQ(record.pictures.size(), 2u);
+    const Record::Picture& cleared = record.pictures[1];
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(pictureRow(cleared, row), "") << row;
+    EXPECT_EQ(cleared.cursorRow, 1);
+    EXPECT_EQ(cleared.cursorColumn, 1);
+    EXPECT_TRUE(cleared.cursorVisible);
+    EXPECT_EQ(record.written, "(input any number from -32768 to 32767)\n? 12\n");
+}
+
+// A window shorter than the console shows its rows around the cursor, as a
+// terminal does, not its top rows with the cursor cut off below them.
+TEST(TerminalOrder, CellsOnAShortWindowShowTheRowsAroundTheCursor) {
+    Record record;
+    ScreenModel model(80);
+    model.clear();
+    for (int row = 1; row <= 20; ++row) {
+        if (row > 1) model.endLine();
+        model.write("row " + std::to_string(row));
+    }
+    auto taken = device(TerminalOutput::cells, record);
+    taken->size_ = {80, 12};
+    Terminal terminal(std::move(taken));
+    terminal.show(model.takeFrame(true));
+    ASSERT_EQ(record.pictures.size(), 1u);
+    const Record::Picture& shown = record.pictures[0];
+    ASSERT_EQ(shown.cells.size(), 80u * 12u);
+    for (int row = 0; row < 12; ++row) EXPECT_EQ(pictureRow(shown, row), "row " + std::to_string(row + 9));
+    EXPECT_EQ(shown.cursorRow, 12);
+    EXPECT_EQ(shown.cursorColumn, 7);
 }
 
 // Enter hands the device the rows up to the cursor, whole rows above the

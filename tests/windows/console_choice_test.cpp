@@ -145,41 +145,53 @@ TEST_F(ConsoleProbe, NoConsoleIsNoSequencesAndNothingWritten) {
     EXPECT_TRUE(fake.written.empty());
 }
 
-std::vector<std::wstring> piecesOf(std::wstring_view text, std::size_t room, std::size_t lineFeeds) {
+std::vector<std::wstring> piecesOf(std::wstring_view text, std::size_t room) {
     std::vector<std::wstring> pieces;
-    for (const auto piece : sequencePieces(text, room, lineFeeds)) pieces.emplace_back(piece);
+    for (const auto piece : sequencePieces(text, room)) pieces.emplace_back(piece);
     return pieces;
 }
 
-TEST(SequencePieces, SequencesWholeLineFeedsApart) {
+TEST(SequencePieces, SequencesWhole) {
     struct Case {
         const char* what;
         std::wstring text;
         std::size_t room;
-        std::size_t lineFeeds;
         std::vector<std::wstring> expected;
     };
     const Case cases[] = {
-        {"fits in one", L"\x1b[1;1HHello", 20, 24, {L"\x1b[1;1HHello"}},
-        {"cut before a sequence, not in it", L"abc\x1b[12;34Hxy", 8, 24, {L"abc", L"\x1b[12;34H", L"xy"}},
-        {"text cut at the room", L"abcdefgh", 3, 24, {L"abc", L"def", L"gh"}},
-        {"a sequence longer than the room goes whole", L"\x1b[?25lab", 4, 24, {L"\x1b[?25l", L"ab"}},
+        {"fits in one", L"\x1b[1;1HHello", 20, {L"\x1b[1;1HHello"}},
+        {"cut before a sequence, not in it", L"abc\x1b[12;34Hxy", 8, {L"abc", L"\x1b[12;34H", L"xy"}},
+        {"text cut at the room", L"abcdefgh", 3, {L"abc", L"def", L"gh"}},
+        {"a sequence longer than the room goes whole", L"\x1b[?25lab", 4, {L"\x1b[?25l", L"ab"}},
         {"two-character escapes are whole",
          L"ab\x1b"
          L"7cd",
          3,
-         24,
          {L"ab",
           L"\x1b"
           L"7c",
           L"d"}},
-        {"line feeds alone", L"\x1b[25;1H\n\n\nab", 20, 24, {L"\x1b[25;1H", L"\n\n\n", L"ab"}},
-        {"long runs of line feeds split", std::wstring(5, L'\n'), 20, 2, {L"\n\n", L"\n\n", L"\n"}},
-        {"an escape at the very end", L"ab\x1b", 20, 24, {L"ab\x1b"}},
-        {"nothing", L"", 20, 24, {}},
+        {"an escape's intermediate characters are part of it", L"ab\x1b(Bcd", 4, {L"ab", L"\x1b(Bc", L"d"}},
+        {"an escape at the very end", L"ab\x1b", 20, {L"ab\x1b"}},
+        {"nothing", L"", 20, {}},
     };
-    for (const auto& each : cases)
-        EXPECT_EQ(piecesOf(each.text, each.room, each.lineFeeds), each.expected) << each.what;
+    for (const auto& each : cases) EXPECT_EQ(piecesOf(each.text, each.room), each.expected) << each.what;
+}
+
+// A carriage return or a line feed would move the console's own cursor: the
+// scrolls of a plan (LF on the last row) and the lines at the end of a run on
+// a terminal too narrow for the console (CR LF) go as CHA and IND.
+TEST(SequencePieces, CarriageReturnsAndLineFeedsGoAsSequences) {
+    EXPECT_EQ(keptAsText(L"ab\r\ncd\n\n"),
+              L"ab\x1b[G\x1b"
+              L"Dcd\x1b"
+              L"D\x1b"
+              L"D");
+    EXPECT_EQ(keptAsText(L"\x1b[2;1Hab"), L"\x1b[2;1Hab");
+    // Each is a sequence of its own, never split.
+    EXPECT_EQ(piecesOf(keptAsText(L"ab\r\n"), 3), (std::vector<std::wstring>{L"ab", L"\x1b[G",
+                                                                             L"\x1b"
+                                                                             L"D"}));
 }
 
 }  // namespace
