@@ -50,8 +50,13 @@ inline constexpr std::string_view file =
     "The same code and count always give the same plan.\n"
     "\n"
     "Names taken in place of a file name, in any letter case:\n"
+#ifdef FLIGHTPLAN_WINDOWS_TEXTS
+    "  CONS:           standard output, e.g. into a pipe; so is the name of the\n"
+    "                  file standard output was sent to (> plan.txt)\n"
+#else
     "  CONS:           standard output, e.g. into a pipe; so is a path to the file\n"
     "                  standard output is open on (/dev/stdout, /dev/fd/1)\n"
+#endif
     "  SCRN:           the screen\n"
     "  NULL:           nowhere\n"
     "  KYBD:           refused with error 54\n"
