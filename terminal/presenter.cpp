@@ -57,7 +57,7 @@ std::string Presenter::handBack() const {
     if (!hasLast_) return {};
     if (window_.noticeShown()) {
         std::string out = "\x1b[r\x1b[0m\x1b[";
-        appendNumber(out, std::min(window_.noticeRows() + 1, window_.picture().rows));
+        appendNumber(out, window_.belowNotice());
         return out + ";1H" + showCursor;
     }
     const int column = window_.terminalColumnOf(last_.cursorColumn);
@@ -78,7 +78,7 @@ std::string Presenter::handBack() const {
 std::string Presenter::linesInPlaceOfNotice() const {
     if (!hasLast_ || !window_.noticeShown()) return {};
     std::string out = "\x1b[r\x1b[0m";
-    for (int row = 1; row <= window_.noticeRows(); ++row) {
+    for (int row = 1; row <= window_.belowNotice(); ++row) {
         out += "\x1b[";
         appendNumber(out, row);
         out += ";1H\x1b[2K";

@@ -127,6 +127,7 @@ bool TerminalWindow::scrollKeepsPicture(const ScreenFrame& frame) const noexcept
 // shorter: its history keeps them as they are shown.
 void TerminalWindow::tookIntoHistory(const Cell* rows, int count) {
     scrolledBack_ += count;
+    keptRows_ = std::max(0, keptRows_ - count);
     const int kept = std::min(count, keptHistory);
     const auto width = static_cast<std::ptrdiff_t>(terminalColumns());
     historyColumns_ = terminalColumns();
@@ -213,18 +214,23 @@ void TerminalWindow::feedOnFeedRow(std::vector<Stage>& stages, Stage& first, con
     before.cursorColumn = 1;
     before.cursorShown = false;
     push(stages, first, before);
-    if (scrolls == 0) return;
+    // With the cursor shown (the end of a plan), the console's row 25 is in
+    // view again on a terminal that has it: the window's last row fed too,
+    // and the cursor goes back up onto it.
+    const int rowBelow = frame.cursorVisible && rows >= consoleRows && feedRow + scrolls >= rows ? 1 : 0;
+    const int count = scrolls + rowBelow;
+    if (count == 0) return;
 
     Stage feeding;
     feeding.feedRow = feedRow;
-    feeding.feedCount = scrolls;
+    feeding.feedCount = count;
     const auto width = static_cast<std::size_t>(terminalColumns());
-    feeding.fed.assign(static_cast<std::size_t>(scrolls) * width, unknownCell);
-    for (int i = 0; i < scrolls; ++i)
+    feeding.fed.assign(static_cast<std::size_t>(count) * width, unknownCell);
+    for (int i = 0; i < count; ++i)
         if (const Cell* wanted = textRow(frame, windowRows - scrolls + i, scrolls))
             cropped(wanted, feeding.fed.data() + static_cast<std::size_t>(i) * width);
     // The rows that leave the top: the rows above the feed row, then those fed.
-    const int leaving = std::max(0, scrolls - (rows - feedRow));
+    const int leaving = std::max(0, count - (rows - feedRow));
     if (leaving > 0) {
         std::vector<Cell> left;
         const int from = std::max(0, leaving - keptHistory);
@@ -239,7 +245,7 @@ void TerminalWindow::feedOnFeedRow(std::vector<Stage>& stages, Stage& first, con
     TerminalPicture fedOn = afterFeeds(picture_, feeding.feeds());
     first = std::move(feeding);
     push(stages, first, std::move(fedOn));
-    viewTop_ = consoleRows - std::min(rows, feedRow + scrolls);
+    viewTop_ = consoleRows - (std::min(rows, feedRow + count) - rowBelow);
 }
 
 // The terminal's rows as the view shows the frame, over what it shows now
@@ -254,7 +260,12 @@ TerminalPicture TerminalWindow::viewOf(const ScreenFrame& frame, int scrolls) co
         else if (const Cell* wanted = textRow(frame, text, scrolls))
             cropped(wanted, next.row(row));
     }
+    leaveKeptRows(next);
     return next;
+}
+
+void TerminalWindow::leaveKeptRows(TerminalPicture& picture) const {
+    std::fill_n(picture.cells.begin(), std::min(keptRows_, picture.rows) * picture.columns, unknownCell);
 }
 
 void TerminalWindow::placeCursor(TerminalPicture& picture, const ScreenFrame& frame) const {
@@ -281,7 +292,17 @@ void TerminalWindow::placeCursor(TerminalPicture& picture, const ScreenFrame& fr
 // terminal showed above the console's window, not yet in its history, and
 // those that leave the window meanwhile wait for it to be wide enough.
 void TerminalWindow::showNotice(std::vector<Stage>& stages, Stage& first, const ScreenFrame& frame) {
-    if (!noticeShown_ && started_) {
+    const auto lines = narrowNotice(terminalColumns(), terminalRows());
+    if (!noticeShown_) {
+        // Below the rows the terminal keeps as its own where there is room,
+        // else over the whole terminal.
+        noticeTop_ = keptRows_ + 1;
+        if (noticeTop_ + static_cast<int>(lines.size()) - 1 > terminalRows()) {
+            noticeTop_ = 1;
+            keptRows_ = 0;
+        }
+    }
+    if (!noticeShown_ && started_ && keptRows_ == 0) {
         for (int row = 1; row <= terminalRows() && viewTop_ + row - 1 < 1; ++row) {
             if (picture_.row(row)[0] == unknownCell) continue;
             std::vector<Cell> waiting(static_cast<std::size_t>(consoleColumns_), Cell{});
@@ -304,17 +325,17 @@ void TerminalWindow::showNotice(std::vector<Stage>& stages, Stage& first, const 
     notice.cursorRow = picture_.cursorRow;
     notice.cursorColumn = picture_.cursorColumn;
     notice.cursorShown = picture_.cursorShown;
-    const auto lines = narrowNotice(terminalColumns(), terminalRows());
-    for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t i = 0; i < lines.size() && noticeTop_ + static_cast<int>(i) <= terminalRows(); ++i)
         for (std::size_t c = 0; c < lines[i].size(); ++c)
-            notice.row(static_cast<int>(i) + 1)[c] = Cell{static_cast<std::uint8_t>(lines[i][c]), 7};
+            notice.row(noticeTop_ + static_cast<int>(i))[c] = Cell{static_cast<std::uint8_t>(lines[i][c]), 7};
+    leaveKeptRows(notice);
     notice.cursorShown = false;
     notice.cursorRow = 0;  // hidden where the notice leaves it
     noticeShown_ = true;
     noticeRows_ = static_cast<int>(lines.size());
     started_ = true;
     fed_ = false;
-    viewTop_ = 1;
+    if (noticeTop_ == 1) viewTop_ = 1;
     push(stages, first, std::move(notice));
 }
 
@@ -335,11 +356,12 @@ void TerminalWindow::feedWaitingRows(std::vector<Stage>& stages, Stage& first, c
     }
     // The notice's rows drawn over whole.
     std::fill(picture_.cells.begin(), picture_.cells.end(), unknownCell);
+    const int top = noticeTop_;
     picture_.cursorShown = false;
     const bool feeding = !frame.cleared && followsBottom(frame);
     const auto width = static_cast<std::size_t>(terminalColumns());
     Stage stage = std::exchange(first, Stage{});
-    stage.feedRow = 1;
+    stage.feedRow = top;
     const std::size_t count = waiting_.size() + (feeding ? windowRows - 1 : 0);
     stage.feedCount = static_cast<int>(count);
     stage.fed.assign(count * width, Cell{});
@@ -350,7 +372,7 @@ void TerminalWindow::feedWaitingRows(std::vector<Stage>& stages, Stage& first, c
                     stage.fed.data() + (waiting_.size() + static_cast<std::size_t>(row - 1)) * width);
     waiting_.clear();
     const int rows = terminalRows();
-    const int leaving = std::max(0, static_cast<int>(count) - (rows - 1));
+    const int leaving = std::max(0, static_cast<int>(count) - (rows - top));
     if (leaving > 0) {
         const int kept = std::min(leaving, keptHistory);
         tookIntoHistory(stage.fed.data() + static_cast<std::size_t>(leaving - kept) * width, kept);
@@ -359,9 +381,10 @@ void TerminalWindow::feedWaitingRows(std::vector<Stage>& stages, Stage& first, c
     TerminalPicture fedOn = afterFeeds(picture_, stage.feeds());
     first = std::move(stage);
     push(stages, first, std::move(fedOn));
-    const int feedRow = std::min(rows, 1 + static_cast<int>(count));
+    const int feedRow = std::min(rows, top + static_cast<int>(count));
     fed_ = feeding;
-    viewTop_ = feeding ? consoleRows - feedRow : 2 - feedRow;
+    // Below rows the terminal keeps, the console's rows stay where they were.
+    if (top == 1) viewTop_ = feeding ? consoleRows - feedRow : 2 - feedRow;
 }
 
 std::vector<TerminalWindow::Stage> TerminalWindow::place(const ScreenFrame& frame) {
@@ -391,6 +414,7 @@ std::vector<TerminalWindow::Stage> TerminalWindow::place(const ScreenFrame& fram
         history_.clear();
         viewTop_ = 1;
         fed_ = false;
+        keptRows_ = 0;
     } else if (!started_ && blankRow(frame.cells.data(), static_cast<int>(frame.cells.size()))) {
         // Nothing to show yet: the terminal keeps what it shows until the
         // console's own clear, which follows.
@@ -425,6 +449,7 @@ void TerminalWindow::forget(int terminalColumns, int terminalRows) {
     viewTop_ = 1;
     scrolledBack_ = 0;
     history_.clear();
+    keptRows_ = 0;
 }
 
 // Whether no row the terminal shows holds anything beyond `columns`: a
@@ -439,11 +464,30 @@ bool TerminalWindow::rowsFit(int columns) const noexcept {
 void TerminalWindow::resized(int terminalColumns, int terminalRows) {
     const int columns = std::max(1, terminalColumns);
     const int rows = std::max(1, terminalRows);
-    if (!started_ || noticeShown_ || picture_.cursorRow < 1 || columns < narrowestTerminal ||
-        !rowsFit(std::min(columns, this->terminalColumns()))) {
+    const bool sameHeight = rows == picture_.rows;
+    if (!started_ || picture_.cursorRow < 1 || (noticeShown_ && (keptRows_ == 0 || !sameHeight))) {
         forget(columns, rows);
         return;
     }
+    if (noticeShown_ || !rowsFit(std::min(columns, this->terminalColumns()))) {
+        // Narrower than a row it shows (or showing the notice below such
+        // rows): the rows above the cursor's row are the terminal's own from
+        // here on, the others drawn again. The terminal keeps its cursor on
+        // the row it was on.
+        if (!sameHeight) {
+            forget(columns, rows);
+            return;
+        }
+        if (!noticeShown_) keptRows_ = picture_.cursorRow - 1;
+        const int cursorRow = picture_.cursorRow;
+        picture_ = pictureOf(columns, rows, unknownCell);
+        picture_.cursorRow = cursorRow;
+        picture_.cursorColumn = 0;
+        fed_ = false;
+        if (columns >= consoleColumns_) keptRows_ = 0;
+        return;
+    }
+    if (columns >= consoleColumns_) keptRows_ = 0;
     const TerminalPicture old = picture_;
     const int oldRows = old.rows;
     // Terminal rows move up (rows into the history) or down (rows back from it).

@@ -18,6 +18,7 @@
 // shows the columns around its cursor; one narrower than 40 columns shows a
 // notice in place of the console, and the rows that leave the console's
 // window meanwhile wait, to be fed once it is wide enough.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ public:
     void forget(int terminalColumns, int terminalRows);
 
     bool noticeShown() const noexcept { return noticeShown_; }
-    int noticeRows() const noexcept { return noticeRows_; }
+    // The terminal row below the notice's last line.
+    int belowNotice() const noexcept { return std::min(noticeTop_ + noticeRows_, terminalRows()); }
     // Whether the rows stand counted from the cursor (while rows are fed).
     bool fromCursor() const noexcept { return fed_; }
     int terminalRowOf(int consoleRow) const noexcept;
@@ -87,6 +89,7 @@ private:
     void placeCursor(TerminalPicture& picture, const ScreenFrame& frame) const;
     void cropped(const Cell* consoleRow, Cell* to) const;
     void tookIntoHistory(const Cell* rows, int count);
+    void leaveKeptRows(TerminalPicture& picture) const;
     void broughtBack(int newest, Cell* to) const;
     bool rowsFit(int columns) const noexcept;
     Stage& push(std::vector<Stage>& stages, Stage& first, TerminalPicture next);
@@ -99,7 +102,15 @@ private:
     int viewLeft_ = 1;   // the console column on the terminal's first column
     bool fed_ = false;   // the window's last row stands on the feed row (followsBottom)
     bool noticeShown_ = false;
+    int noticeTop_ = 1;  // the terminal row of the notice's first line
     int noticeRows_ = 0;
+    // Rows on the terminal's top left as it keeps them, not drawn again: after
+    // it got narrower than a row it showed, a terminal that reflows its rows
+    // has split them where its own rules put them (and puts them together
+    // again when it gets wide enough), one that does not cut them. They are
+    // those above the cursor's row then, until the terminal is as wide as the
+    // console again.
+    int keptRows_ = 0;
     // Rows the terminal took into its history since it was last cleared,
     // which it brings back when it gets taller, and what the newest of them
     // hold (oldest first, rows of the terminal's width), so that rows

@@ -57,13 +57,14 @@ bool showsFrame(const TerminalModel& terminal, const terminal::ScreenFrame& fram
 }
 
 // The terminal shows the frame's rows around its cursor (all 25 when it has
-// as many rows), and its columns around it on a terminal narrower than it.
-// While the window's last row is written with the cursor hidden, a terminal
-// of up to 25 rows may show it on its own last row, as a line printer does,
-// with rows from its scrollback above the console's (a hand-back then keeps
-// that picture).
-bool feeding(const TerminalModel& terminal, const terminal::ScreenFrame& frame) {
-    return !frame.cursorVisible && frame.cursorRow == frame.rows - 1 && terminal.rows() <= frame.rows;
+// as many rows, with rows that left the window above them on a taller one),
+// and its columns around it on a terminal narrower than it. While the
+// window's last row is written with the cursor hidden, a terminal of any
+// height may show it on its own last row, as a line printer does, with rows
+// from its scrollback above the console's (a hand-back then keeps that
+// picture).
+bool feeding(const TerminalModel&, const terminal::ScreenFrame& frame) {
+    return !frame.cursorVisible && frame.cursorRow == frame.rows - 1;
 }
 
 void compare(const TerminalModel& terminal, const terminal::ScreenFrame& frame, int step, bool fed) {
@@ -73,7 +74,7 @@ void compare(const TerminalModel& terminal, const terminal::ScreenFrame& frame, 
         compareNarrow(terminal, step);
         return;
     }
-    const int firstTop = fed ? frame.rows - terminal.rows() : 1;
+    const int firstTop = std::min(1, frame.rows + (fed ? 0 : 1) - terminal.rows());
     for (int top = firstTop; top <= std::max(1, frame.rows - terminal.rows() + 1); ++top)
         for (int left = 1; left <= std::max(1, frame.columns - terminal.columns() + 1); ++left)
             if (showsFrame(terminal, frame, top, left)) return;

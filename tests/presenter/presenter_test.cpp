@@ -30,10 +30,15 @@ TEST(Presenter, SendsOnlyWhatChanged) {
     EXPECT_EQ(presenter.update(model.takeFrame(false)), "x");  // the cursor was left there
 }
 
-// Line feeds on the terminal's last row scroll the whole terminal, so the
-// rows that leave go into its scrollback; a scroll region would drop them.
-TEST(Presenter, WindowScrollIsSentAsScrollOfTheWholeTerminal) {
-    for (const int terminalRows : {25, 40}) {
+// While the window's last row is written with the cursor hidden (a plan),
+// each row is completed there and fed up by a line feed, as from a line
+// printer: a line feed on the terminal's last row scrolls the whole
+// terminal, so the rows that leave go into its history (a scroll region
+// would drop them), and above it moves the cursor onto the blank row below.
+// No row is named by number: the same bytes at any height, so a terminal
+// that takes them at a height it has not told yet keeps every row in order.
+TEST(Presenter, WindowScrollIsSentAsLineFeedsWhateverTheHeight) {
+    for (const int terminalRows : {25, 40, 10}) {
         ScreenModel model = fullScreen();
         Presenter presenter(80, terminalRows);
         presenter.update(model.takeFrame(false));
@@ -41,13 +46,7 @@ TEST(Presenter, WindowScrollIsSentAsScrollOfTheWholeTerminal) {
         model.endLine();
         model.write("Vega");
         model.endLine();  // two scrolls
-        const std::string bytes = presenter.update(model.takeFrame(false));
-        // Line feeds only on the last row, whatever the height.
-        const auto lastRow = bytes.find("\x1b[999;1H");
-        EXPECT_NE(lastRow, std::string::npos) << bytes;
-        EXPECT_GT(bytes.find('\n'), lastRow) << bytes;
-        EXPECT_EQ(bytes.find(";24r"), std::string::npos) << "no scroll region: " << bytes;
-        EXPECT_LT(bytes.size(), 60u) << "a scroll is not a redraw: " << bytes;
+        EXPECT_EQ(presenter.update(model.takeFrame(false)), "Sirius\x1b[G\nVega\x1b[G\n") << terminalRows << " rows";
     }
 }
 
