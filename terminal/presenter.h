@@ -54,6 +54,10 @@ public:
     // on a terminal that shows the notice the lines in its place.
     std::string endOfRun(const ScreenFrame& frame, Prompt prompt);
 
+    // The terminal's first rows that are its own, not drawn over (after it
+    // got narrower than they are: TerminalWindow).
+    int rowsLeftToTheTerminal() const noexcept { return window_.keptRows(); }
+
 private:
     TerminalWindow window_;
     // The last frame, to paint again and to hand back.

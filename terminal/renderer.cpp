@@ -164,8 +164,7 @@ TerminalPicture afterFeeds(const TerminalPicture& last, const Feeds& feeds) {
     if (feeds.clearFirst) clear(ignored, now);
     Pen pen(ignored, now);
     int row = feeds.row;
-    for (int i = 0; i < feeds.count; ++i)
-        pen.feed(row, feeds.rows.data() + static_cast<std::size_t>(i * last.columns));
+    for (int i = 0; i < feeds.count; ++i) pen.feed(row, feeds.rows.data() + static_cast<std::size_t>(i * last.columns));
     return now;
 }
 
@@ -176,8 +175,7 @@ std::string render(const TerminalPicture& last, const Feeds& feeds, const Termin
     if (feeds.clearFirst) clear(drawing, now);
     Pen pen(drawing, now);
     int row = feeds.row;
-    for (int i = 0; i < feeds.count; ++i)
-        pen.feed(row, feeds.rows.data() + static_cast<std::size_t>(i * last.columns));
+    for (int i = 0; i < feeds.count; ++i) pen.feed(row, feeds.rows.data() + static_cast<std::size_t>(i * last.columns));
     for (int r = 1; r <= now.rows; ++r) pen.draw(r, next.row(r));
 
     std::string out;

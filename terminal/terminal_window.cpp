@@ -34,8 +34,7 @@ const Cell* textRow(const ScreenFrame& frame, int row, int scrolls) {
     if (row > frame.rows) return nullptr;
     if (row >= 1) return frame.cells.data() + static_cast<std::size_t>(row - 1) * width;
     const int left = frame.scrolls + row - 1;  // 0: the oldest that left
-    if (row < 1 - scrolls || left < 0 ||
-        frame.scrolledOff.size() != static_cast<std::size_t>(frame.scrolls) * width)
+    if (row < 1 - scrolls || left < 0 || frame.scrolledOff.size() != static_cast<std::size_t>(frame.scrolls) * width)
         return nullptr;
     return frame.scrolledOff.data() + static_cast<std::size_t>(left) * width;
 }
@@ -134,7 +133,8 @@ void TerminalWindow::tookIntoHistory(const Cell* rows, int count) {
     history_.insert(history_.end(), rows + (count - kept) * width, rows + count * width);
     // Only the newest are kept, the oldest dropped now and then.
     const auto most = static_cast<std::size_t>(keptHistory * width);
-    if (history_.size() > 2 * most) history_.erase(history_.begin(), history_.end() - static_cast<std::ptrdiff_t>(most));
+    if (history_.size() > 2 * most)
+        history_.erase(history_.begin(), history_.end() - static_cast<std::ptrdiff_t>(most));
 }
 
 // A row the terminal brings back from its history, newest first (0), at its
@@ -235,8 +235,9 @@ void TerminalWindow::feedOnFeedRow(std::vector<Stage>& stages, Stage& first, con
         std::vector<Cell> left;
         const int from = std::max(0, leaving - keptHistory);
         for (int i = from; i < leaving; ++i) {
-            const Cell* row = i < feedRow - 1 ? picture_.row(i + 1)
-                                              : feeding.fed.data() + static_cast<std::size_t>(i - (feedRow - 1)) * width;
+            const Cell* row = i < feedRow - 1
+                                  ? picture_.row(i + 1)
+                                  : feeding.fed.data() + static_cast<std::size_t>(i - (feedRow - 1)) * width;
             left.insert(left.end(), row, row + width);
         }
         tookIntoHistory(left.data(), leaving - from);
@@ -318,7 +319,8 @@ void TerminalWindow::showNotice(std::vector<Stage>& stages, Stage& first, const 
     const auto width = static_cast<std::size_t>(frame.columns);
     if (frame.scrolledOff.size() == static_cast<std::size_t>(frame.scrolls) * width)
         for (int i = 0; i < frame.scrolls; ++i) {
-            const auto row = frame.scrolledOff.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * width);
+            const auto row =
+                frame.scrolledOff.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * width);
             waiting_.emplace_back(row, row + static_cast<std::ptrdiff_t>(width));
         }
     TerminalPicture notice = pictureOf(terminalColumns(), terminalRows(), Cell{});
@@ -350,7 +352,8 @@ void TerminalWindow::feedWaitingRows(std::vector<Stage>& stages, Stage& first, c
         const auto width = static_cast<std::size_t>(frame.columns);
         if (frame.scrolledOff.size() == static_cast<std::size_t>(frame.scrolls) * width)
             for (int i = 0; i < frame.scrolls; ++i) {
-                const auto row = frame.scrolledOff.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * width);
+                const auto row =
+                    frame.scrolledOff.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * width);
                 waiting_.emplace_back(row, row + static_cast<std::ptrdiff_t>(width));
             }
     }
@@ -433,8 +436,7 @@ std::vector<TerminalWindow::Stage> TerminalWindow::place(const ScreenFrame& fram
         feedOnFeedRow(stages, first, frame, at, scrolls);
     } else if (!fed_) {
         const int top = viewTopFor(frame, at);
-        if (at < top && (wasFed || scrollKeepsPicture(frame)))
-            scrollView(stages, first, frame, at, top, scrolls);
+        if (at < top && (wasFed || scrollKeepsPicture(frame))) scrollView(stages, first, frame, at, top, scrolls);
         viewTop_ = top;
     }
     TerminalPicture next = viewOf(frame, scrolls);
@@ -447,9 +449,9 @@ void TerminalWindow::forget(int terminalColumns, int terminalRows) {
     picture_ = pictureOf(std::max(1, terminalColumns), std::max(1, terminalRows), unknownCell);
     fed_ = false;
     viewTop_ = 1;
-    scrolledBack_ = 0;
-    history_.clear();
     keptRows_ = 0;
+    // What its history holds stays: with no clear, it still brings back rows
+    // from there as it gets taller.
 }
 
 // Whether no row the terminal shows holds anything beyond `columns`: a
@@ -522,7 +524,11 @@ void TerminalWindow::resized(int terminalColumns, int terminalRows) {
         history_.resize(history_.size() - std::min(pulled, history_.size()));
     }
     picture_.cursorRow = std::clamp(old.cursorRow - shift, 1, rows);
-    picture_.cursorColumn = 0;  // a column past the new last one is not where it was
+    // A cursor waiting to wrap, or past the new last column, is not where it was.
+    if (old.cursorColumn > std::min(columns, old.columns))
+        picture_.cursorColumn = 0;
+    else
+        picture_.cursorColumn = old.cursorColumn;
 }
 
 std::vector<std::string> TerminalWindow::waitingRows() const {

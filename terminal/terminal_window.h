@@ -61,7 +61,11 @@ public:
     // again in place.
     void forget(int terminalColumns, int terminalRows);
 
+    // Rows the terminal took into its history since it was last cleared and
+    // did not bring back: those it brings back as it gets taller.
+    int rowsInHistory() const noexcept { return scrolledBack_; }
     bool noticeShown() const noexcept { return noticeShown_; }
+    int keptRows() const noexcept { return keptRows_; }
     // The terminal row below the notice's last line.
     int belowNotice() const noexcept { return std::min(noticeTop_ + noticeRows_, terminalRows()); }
     // Whether the rows stand counted from the cursor (while rows are fed).
@@ -98,9 +102,9 @@ private:
     bool modesTaken_ = false;
     bool started_ = false;  // whether anything was drawn
     int consoleColumns_ = 0;
-    int viewTop_ = 1;    // the text row on the terminal's first row (0 and above: rows that left the window)
-    int viewLeft_ = 1;   // the console column on the terminal's first column
-    bool fed_ = false;   // the window's last row stands on the feed row (followsBottom)
+    int viewTop_ = 1;   // the text row on the terminal's first row (0 and above: rows that left the window)
+    int viewLeft_ = 1;  // the console column on the terminal's first column
+    bool fed_ = false;  // the window's last row stands on the feed row (followsBottom)
     bool noticeShown_ = false;
     int noticeTop_ = 1;  // the terminal row of the notice's first line
     int noticeRows_ = 0;

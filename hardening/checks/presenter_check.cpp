@@ -35,12 +35,12 @@ void compareNarrow(const TerminalModel& terminal, int step) {
 // Whether the terminal shows the frame's rows from `top` on and its columns
 // from `left` on, as far as it reaches, blank rows below, and the cursor as
 // the frame says.
-bool showsFrame(const TerminalModel& terminal, const terminal::ScreenFrame& frame, int top, int left) {
+bool showsFrame(const TerminalModel& terminal, const terminal::ScreenFrame& frame, int top, int left, int kept) {
     const int columns = std::min(frame.columns - left + 1, terminal.columns());
     if (frame.cursorRow < top || frame.cursorRow >= top + terminal.rows()) return false;
     for (int row = 1; row <= terminal.rows(); ++row) {
         const int consoleRow = top + row - 1;
-        if (consoleRow < 1) continue;  // a row from the scrollback
+        if (consoleRow < 1 || row <= kept) continue;  // a row from the scrollback, or the terminal's own
         for (int column = 1; column <= terminal.columns(); ++column) {
             char32_t wanted = U' ';
             if (consoleRow <= frame.rows && column <= columns)
@@ -67,7 +67,9 @@ bool feeding(const TerminalModel&, const terminal::ScreenFrame& frame) {
     return !frame.cursorVisible && frame.cursorRow == frame.rows - 1;
 }
 
-void compare(const TerminalModel& terminal, const terminal::ScreenFrame& frame, int step, bool fed) {
+// Rows the presenter leaves to the terminal (above the cursor, after it got
+// narrower than they are) are not compared.
+void compare(const TerminalModel& terminal, const terminal::ScreenFrame& frame, int step, bool fed, int kept) {
     if (!terminal.unknown().empty()) fail(step, "sequence the terminal model does not know: " + terminal.unknown());
     if (!terminal.attributesNormal()) fail(step, "attributes left changed");
     if (terminal.columns() < 40) {
@@ -77,7 +79,7 @@ void compare(const TerminalModel& terminal, const terminal::ScreenFrame& frame, 
     const int firstTop = std::min(1, frame.rows + (fed ? 0 : 1) - terminal.rows());
     for (int top = firstTop; top <= std::max(1, frame.rows - terminal.rows() + 1); ++top)
         for (int left = 1; left <= std::max(1, frame.columns - terminal.columns() + 1); ++left)
-            if (showsFrame(terminal, frame, top, left)) return;
+            if (showsFrame(terminal, frame, top, left, kept)) return;
     fail(step, "the terminal does not show the console's rows around its cursor");
 }
 
@@ -137,7 +139,7 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
             // Painted again at once, or left for the next frame to draw from scratch.
             if (in.byte() & 1) {
                 terminal.feed(presenter.repaint());
-                if (shown) compare(terminal, last, step, feeding(terminal, last));
+                if (shown) compare(terminal, last, step, feeding(terminal, last), presenter.rowsLeftToTheTerminal());
             }
             break;
         }
@@ -145,7 +147,7 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
             take(in.byte() & 1);
             terminal.feed(presenter.update(last));
             shown = true;
-            compare(terminal, last, step, feeding(terminal, last));
+            compare(terminal, last, step, feeding(terminal, last), presenter.rowsLeftToTheTerminal());
             break;
         }
         }
@@ -153,13 +155,13 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
     take(false);
     terminal.feed(presenter.update(last));
     const bool fed = feeding(terminal, last);
-    compare(terminal, last, -1, fed);
+    compare(terminal, last, -1, fed, presenter.rowsLeftToTheTerminal());
     terminal.feed(presenter.handBack());
     require(terminal.cursorVisible(), "cursor hidden after the hand-back");
     require(terminal.marginTop() == 1 && terminal.marginBottom() == terminal.rows(), "scroll region left set");
     // The same picture, now with the cursor shown at the console cursor.
     last.cursorVisible = true;
-    if (terminal.columns() >= 40) compare(terminal, last, -2, fed);
+    if (terminal.columns() >= 40) compare(terminal, last, -2, fed, presenter.rowsLeftToTheTerminal());
 }
 
 }  // namespace flightplan::hardening

@@ -178,8 +178,9 @@ TEST(ScreenHistory, GnuScreenKeepsOneScreenAtTheStartAndNoneForANarrowing) {
     })) << pane.dump();
     ASSERT_TRUE(cursorRowIs(pane, "? 123")) << pane.dump();
     pane.resize(80, height);
-    ASSERT_TRUE(pane.waitFor([](const auto& rows) { return rows[1] == "Enter Random Fight Plan Generation Code Number:"; }))
-        << pane.dump();
+    ASSERT_TRUE(pane.waitFor([](const auto& rows) {
+        return rows[1] == "Enter Random Fight Plan Generation Code Number:";
+    })) << pane.dump();
     EXPECT_EQ(withoutTrailingBlankRows(gnuScreen.history()), expected) << pane.dump();
 }
 
