@@ -23,9 +23,9 @@ bool plainText(char32_t c) {
 }
 
 // A terminal narrower than the console's 40 columns shows plain words in
-// place of the console, cursor hidden.
-void compareNarrow(const TerminalModel& terminal, int step) {
-    for (int row = 1; row <= terminal.rows(); ++row)
+// place of the console (below the rows left to it), cursor hidden.
+void compareNarrow(const TerminalModel& terminal, int step, int kept) {
+    for (int row = kept + 1; row <= terminal.rows(); ++row)
         for (int column = 1; column <= terminal.columns(); ++column)
             if (!plainText(terminal.at(row, column)))
                 fail(step, "not a plain notice at row " + std::to_string(row) + ", column " + std::to_string(column));
@@ -73,7 +73,7 @@ void compare(const TerminalModel& terminal, const terminal::ScreenFrame& frame, 
     if (!terminal.unknown().empty()) fail(step, "sequence the terminal model does not know: " + terminal.unknown());
     if (!terminal.attributesNormal()) fail(step, "attributes left changed");
     if (terminal.columns() < 40) {
-        compareNarrow(terminal, step);
+        compareNarrow(terminal, step, kept);
         return;
     }
     const int firstTop = std::min(1, frame.rows + (fed ? 0 : 1) - terminal.rows());
