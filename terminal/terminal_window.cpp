@@ -129,7 +129,21 @@ void TerminalWindow::tookIntoHistory(const Cell* rows, int count) {
     keptRows_ = std::max(0, keptRows_ - count);
     const int kept = std::min(count, keptHistory);
     const auto width = static_cast<std::ptrdiff_t>(terminalColumns());
-    historyColumns_ = terminalColumns();
+    if (historyColumns_ != terminalColumns()) {
+        // The rows kept so far at the width they went there, cut or widened
+        // with blanks as the terminal's new width shows them.
+        std::vector<Cell> widened;
+        const std::size_t keptRows = history_.size() / static_cast<std::size_t>(historyColumns_);
+        widened.reserve(keptRows * static_cast<std::size_t>(width));
+        for (std::size_t row = 0; row < keptRows; ++row) {
+            const Cell* from = history_.data() + row * static_cast<std::size_t>(historyColumns_);
+            const int cut = std::min(historyColumns_, terminalColumns());
+            widened.insert(widened.end(), from, from + cut);
+            widened.insert(widened.end(), static_cast<std::size_t>(terminalColumns() - cut), Cell{});
+        }
+        history_ = std::move(widened);
+        historyColumns_ = terminalColumns();
+    }
     history_.insert(history_.end(), rows + (count - kept) * width, rows + count * width);
     // Only the newest are kept, the oldest dropped now and then.
     const auto most = static_cast<std::size_t>(keptHistory * width);
@@ -332,7 +346,8 @@ void TerminalWindow::showNotice(std::vector<Stage>& stages, Stage& first, const 
             notice.row(noticeTop_ + static_cast<int>(i))[c] = Cell{static_cast<std::uint8_t>(lines[i][c]), 7};
     leaveKeptRows(notice);
     notice.cursorShown = false;
-    notice.cursorRow = 0;  // hidden where the notice leaves it
+    notice.cursorRow = std::min(noticeTop_ + static_cast<int>(lines.size()), terminalRows());  // hidden below it
+    notice.cursorColumn = 1;
     noticeShown_ = true;
     noticeRows_ = static_cast<int>(lines.size());
     started_ = true;
@@ -466,32 +481,16 @@ bool TerminalWindow::rowsFit(int columns) const noexcept {
 void TerminalWindow::resized(int terminalColumns, int terminalRows) {
     const int columns = std::max(1, terminalColumns);
     const int rows = std::max(1, terminalRows);
-    const bool sameHeight = rows == picture_.rows;
-    if (!started_ || picture_.cursorRow < 1 || (noticeShown_ && (keptRows_ == 0 || !sameHeight))) {
+    if (!started_ || picture_.cursorRow < 1) {
         forget(columns, rows);
         return;
     }
-    if (noticeShown_ || !rowsFit(std::min(columns, this->terminalColumns()))) {
-        // Narrower than a row it shows (or showing the notice below such
-        // rows): the rows above the cursor's row are the terminal's own from
-        // here on, the others drawn again. The terminal keeps its cursor on
-        // the row it was on.
-        if (!sameHeight) {
-            forget(columns, rows);
-            return;
-        }
-        if (!noticeShown_) keptRows_ = picture_.cursorRow - 1;
-        const int cursorRow = picture_.cursorRow;
-        picture_ = pictureOf(columns, rows, unknownCell);
-        picture_.cursorRow = cursorRow;
-        picture_.cursorColumn = 0;
-        fed_ = false;
-        if (columns >= consoleColumns_) keptRows_ = 0;
-        return;
-    }
-    if (columns >= consoleColumns_) keptRows_ = 0;
     const TerminalPicture old = picture_;
     const int oldRows = old.rows;
+    // Narrower than a row it shows (or showing the notice): where the
+    // terminal put its rows is its own; its history takes and gives rows
+    // all the same.
+    const bool reflowed = noticeShown_ || !rowsFit(std::min(columns, old.columns));
     // Terminal rows move up (rows into the history) or down (rows back from it).
     int shift = 0;
     if (rows < oldRows)
@@ -516,7 +515,7 @@ void TerminalWindow::resized(int terminalColumns, int terminalRows) {
     // were made for (it tells a new size some time after it took it): the
     // rows it kept are drawn again, in place, unless they were fed, which
     // comes out the same at any size.
-    if (!fed_) std::fill(picture_.cells.begin(), picture_.cells.end(), unknownCell);
+    if (!fed_ || reflowed) std::fill(picture_.cells.begin(), picture_.cells.end(), unknownCell);
     viewTop_ += shift;
     if (shift < 0) {
         scrolledBack_ += shift;
@@ -529,6 +528,22 @@ void TerminalWindow::resized(int terminalColumns, int terminalRows) {
         picture_.cursorColumn = 0;
     else
         picture_.cursorColumn = old.cursorColumn;
+    if (reflowed) {
+        fed_ = false;
+        if (rows != oldRows) {
+            // Where the rows went as well as how they were split is the
+            // terminal's own: the console is drawn from its top again.
+            viewTop_ = 1;
+            keptRows_ = 0;
+            noticeTop_ = 1;
+        } else if (!noticeShown_) {
+            // The rows above the cursor's row are the terminal's own from
+            // here on, the others drawn again. The terminal keeps its
+            // cursor on the row it was on.
+            keptRows_ = picture_.cursorRow - 1;
+        }
+    }
+    if (columns >= consoleColumns_) keptRows_ = 0;
 }
 
 std::vector<std::string> TerminalWindow::waitingRows() const {
