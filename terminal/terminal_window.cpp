@@ -326,10 +326,8 @@ void TerminalWindow::showNotice(std::vector<Stage>& stages, Stage& first, const 
             waiting_.push_back(std::move(waiting));
         }
     }
-    if (frame.cleared) {
-        scrolledBack_ = 0;
-        history_.clear();
-    }
+    // A clear of the console while the notice is up clears nothing on the
+    // terminal: its history brings rows back as before.
     const auto width = static_cast<std::size_t>(frame.columns);
     if (frame.scrolledOff.size() == static_cast<std::size_t>(frame.scrolls) * width)
         for (int i = 0; i < frame.scrolls; ++i) {

@@ -118,8 +118,11 @@ TEST(ScreenHistory, ResizesAsThePlanEndsLoseNoRow) {
         const auto rows = session.screen();
         return std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.ends_with("MARK"); });
     };
-    for (std::size_t step = 0; !ended(); ++step) session.resize(80, std::array{3, 20, 7, 25}[step % 4]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (std::size_t step = 0; !ended() && std::chrono::steady_clock::now() < deadline; ++step)
+        session.resize(80, std::array{3, 20, 7, 25}[step % 4]);
     session.resize(80, 25);
+    ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
     EXPECT_EQ(whereTheyPart(withoutTrailingBlankRows(session.history()), planAndMark(777, count)), "")
         << session.dump();
 }
