@@ -425,6 +425,7 @@ std::vector<TerminalWindow::Stage> TerminalWindow::place(const ScreenFrame& fram
     if (frame.cleared) {
         // The console's own clear, which the terminal's history may keep.
         first.clearFirst = true;
+        historyKnown_ = true;
         picture_ = afterFeeds(picture_, first.feeds());
         scrolledBack_ = 0;
         history_.clear();
@@ -479,7 +480,11 @@ bool TerminalWindow::rowsFit(int columns) const noexcept {
 void TerminalWindow::resized(int terminalColumns, int terminalRows) {
     const int columns = std::max(1, terminalColumns);
     const int rows = std::max(1, terminalRows);
-    if (!started_ || picture_.cursorRow < 1) {
+    // Without its cursor's row, how many rows a new height moved into the
+    // terminal's history is not known, nor so how many it brings back when it
+    // gets taller (until the console's next clear).
+    if (!started_ || picture_.cursorRow < 1 || (!historyKnown_ && rows > picture_.rows)) {
+        if (rows != picture_.rows) historyKnown_ = false;
         forget(columns, rows);
         return;
     }

@@ -120,6 +120,7 @@ private:
     // hold (oldest first, rows of the terminal's width), so that rows
     // brought back are drawn again only where they differ.
     int scrolledBack_ = 0;
+    bool historyKnown_ = true;  // whether scrolledBack_ is what the terminal holds
     std::vector<Cell> history_;
     int historyColumns_ = 1;
     // Rows that wait for the history while the notice is up, oldest first,
