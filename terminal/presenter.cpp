@@ -9,9 +9,7 @@ namespace flightplan::terminal {
 
 namespace {
 
-constexpr char showCursor[] = "\x1b[?25h";
-
-void appendNumber(std::string& out, int value) { out += std::to_string(value); }
+constexpr char cursorShownAgain[] = "\x1b[?25h";
 
 }  // namespace
 
@@ -57,22 +55,22 @@ std::string Presenter::handBack() const {
     if (!hasLast_) return {};
     if (window_.noticeShown()) {
         std::string out = "\x1b[r\x1b[0m\x1b[";
-        appendNumber(out, window_.belowNotice());
-        return out + ";1H" + showCursor;
+        out += std::to_string(window_.belowNotice());
+        return out + ";1H" + cursorShownAgain;
     }
     const int column = window_.terminalColumnOf(last_.cursorColumn);
     if (window_.fromCursor()) {
         // The cursor is on the console cursor's row already, wherever the
         // terminal's height put it; a new scroll region would move it home.
         std::string out = "\x1b[0m\x1b[";
-        appendNumber(out, column);
-        return out + "G" + showCursor;
+        out += std::to_string(column);
+        return out + "G" + cursorShownAgain;
     }
     std::string out = "\x1b[r\x1b[0m\x1b[";
-    appendNumber(out, window_.terminalRowOf(last_.cursorRow));
+    out += std::to_string(window_.terminalRowOf(last_.cursorRow));
     out += ';';
-    appendNumber(out, column);
-    return out + "H" + showCursor;
+    out += std::to_string(column);
+    return out + "H" + cursorShownAgain;
 }
 
 std::string Presenter::linesInPlaceOfNotice() const {
@@ -80,7 +78,7 @@ std::string Presenter::linesInPlaceOfNotice() const {
     std::string out = "\x1b[r\x1b[0m";
     for (int row = 1; row <= window_.belowNotice(); ++row) {
         out += "\x1b[";
-        appendNumber(out, row);
+        out += std::to_string(row);
         out += ";1H\x1b[2K";
     }
     out += "\x1b[H";
@@ -89,7 +87,7 @@ std::string Presenter::linesInPlaceOfNotice() const {
         if (c == '\n') out += '\r';
         out += c;
     }
-    return out + showCursor;
+    return out + cursorShownAgain;
 }
 
 std::string Presenter::freshRow() const {

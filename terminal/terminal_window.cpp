@@ -125,6 +125,7 @@ bool TerminalWindow::scrollKeepsPicture(const ScreenFrame& frame) const noexcept
 // The terminal's first rows leave its top, by line feeds or as it gets
 // shorter: its history keeps them as they are shown.
 void TerminalWindow::tookIntoHistory(const Cell* rows, int count) {
+    if (count <= 0) return;
     scrolledBack_ += count;
     keptRows_ = std::max(0, keptRows_ - count);
     const int kept = std::min(count, keptHistory);
@@ -256,6 +257,7 @@ void TerminalWindow::feedOnFeedRow(std::vector<Stage>& stages, Stage& first, con
         }
         tookIntoHistory(left.data(), leaving - from);
         scrolledBack_ += from;
+        keptRows_ = std::max(0, keptRows_ - from);
     }
     TerminalPicture fedOn = afterFeeds(picture_, feeding.feeds());
     first = std::move(feeding);
@@ -372,7 +374,7 @@ void TerminalWindow::feedWaitingRows(std::vector<Stage>& stages, Stage& first, c
     }
     // The notice's rows drawn over whole.
     std::fill(picture_.cells.begin(), picture_.cells.end(), unknownCell);
-    const int top = noticeTop_;
+    const int top = std::min(noticeTop_, terminalRows());
     picture_.cursorShown = false;
     const bool feeding = !frame.cleared && followsBottom(frame);
     const auto width = static_cast<std::size_t>(terminalColumns());
@@ -388,11 +390,19 @@ void TerminalWindow::feedWaitingRows(std::vector<Stage>& stages, Stage& first, c
                     stage.fed.data() + (waiting_.size() + static_cast<std::size_t>(row - 1)) * width);
     waiting_.clear();
     const int rows = terminalRows();
+    // The rows that leave the top: those above the feed row, then those fed.
     const int leaving = std::max(0, static_cast<int>(count) - (rows - top));
     if (leaving > 0) {
-        const int kept = std::min(leaving, keptHistory);
-        tookIntoHistory(stage.fed.data() + static_cast<std::size_t>(leaving - kept) * width, kept);
-        scrolledBack_ += leaving - kept;
+        std::vector<Cell> left;
+        const int from = std::max(0, leaving - keptHistory);
+        for (int i = from; i < leaving; ++i) {
+            const Cell* row =
+                i < top - 1 ? picture_.row(i + 1) : stage.fed.data() + static_cast<std::size_t>(i - (top - 1)) * width;
+            left.insert(left.end(), row, row + width);
+        }
+        tookIntoHistory(left.data(), leaving - from);
+        scrolledBack_ += from;
+        keptRows_ = std::max(0, keptRows_ - from);
     }
     TerminalPicture fedOn = afterFeeds(picture_, stage.feeds());
     first = std::move(stage);
