@@ -474,6 +474,7 @@ void TerminalWindow::forget(int terminalColumns, int terminalRows) {
     fed_ = false;
     viewTop_ = 1;
     keptRows_ = 0;
+    noticeTop_ = 1;
     // What its history holds stays: with no clear, it still brings back rows
     // from there as it gets taller.
 }
