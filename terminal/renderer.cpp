@@ -114,15 +114,16 @@ void Pen::draw(int row, const Cell* wanted) {
     }
 }
 
-// The row completed on the feed row, then a line feed there. By number, the
-// terminal's last row is named by a number past any height: a terminal
-// tells a new size some time after it took it, and a line feed above its
-// last row would move the cursor instead of taking a row into the history.
-// (Not a carriage return, which a console that keeps its own buffer would
-// turn into a move of its own.)
+// The row completed on the feed row, then a line feed there. The terminal's
+// last row is named by a number past any height: a terminal tells a new
+// size some time after it took it, and a line feed above its last row would
+// move the cursor instead of taking a row into the history; a console that
+// keeps its own buffer (wine's) scrolls on a line feed only after such a
+// move. (Not a carriage return, which that console would turn into a move
+// of its own.)
 void Pen::feed(int& row, const Cell* fed) {
     draw(row, fed);
-    if ((now_.fromCursor && now_.cursorRow > 0) || row < now_.rows) {
+    if (row < now_.rows) {
         moveTo(row, 1);
     } else if (now_.cursorRow != now_.rows || now_.cursorColumn != 1) {
         out_ += "\x1b[999;1H";

@@ -77,7 +77,10 @@ void compare(const TerminalModel& terminal, const terminal::ScreenFrame& frame, 
         return;
     }
     const int firstTop = std::min(1, frame.rows + (fed ? 0 : 1) - terminal.rows());
-    for (int top = firstTop; top <= std::max(1, frame.rows - terminal.rows() + 1); ++top)
+    // Fed, the window's last row may stand on any of the terminal's rows
+    // (blank rows below it, as a line printer leaves them).
+    const int lastTop = fed ? frame.rows - 1 : std::max(1, frame.rows - terminal.rows() + 1);
+    for (int top = firstTop; top <= lastTop; ++top)
         for (int left = 1; left <= std::max(1, frame.columns - terminal.columns() + 1); ++left)
             if (showsFrame(terminal, frame, top, left, kept)) return;
     fail(step, "the terminal does not show the console's rows around its cursor");

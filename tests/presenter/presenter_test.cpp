@@ -32,13 +32,18 @@ TEST(Presenter, SendsOnlyWhatChanged) {
 
 // While the window's last row is written with the cursor hidden (a plan),
 // each row is completed there and fed up by a line feed, as from a line
-// printer: a line feed on the terminal's last row scrolls the whole
-// terminal, so the rows that leave go into its history (a scroll region
-// would drop them), and above it moves the cursor onto the blank row below.
-// No row is named by number: the same bytes at any height, so a terminal
-// that takes them at a height it has not told yet keeps every row in order.
+// printer: a line feed on the terminal's last row (named by a number past
+// any height) scrolls the whole terminal, so the rows that leave go into its
+// history (a scroll region would drop them), and above it moves the cursor
+// onto the blank row below (the rows counted from the cursor). Rows 1 to 23
+// of the window stand on the terminal as they were: none is drawn again.
 TEST(Presenter, WindowScrollIsSentAsLineFeedsWhateverTheHeight) {
-    for (const int terminalRows : {25, 40, 10}) {
+    const std::pair<int, const char*> heights[] = {
+        {25, "Sirius\x1b[G\nVega\x1b[999;1H\n"},  // onto row 25, then a scroll
+        {40, "Sirius\x1b[G\nVega\x1b[G\n"},       // onto rows 25 and 26
+        {10, "Sirius\x1b[999;1H\nVega\x1b[999;1H\n"},
+    };
+    for (const auto& [terminalRows, bytes] : heights) {
         ScreenModel model = fullScreen();
         Presenter presenter(80, terminalRows);
         presenter.update(model.takeFrame(false));
@@ -46,7 +51,7 @@ TEST(Presenter, WindowScrollIsSentAsLineFeedsWhateverTheHeight) {
         model.endLine();
         model.write("Vega");
         model.endLine();  // two scrolls
-        EXPECT_EQ(presenter.update(model.takeFrame(false)), "Sirius\x1b[G\nVega\x1b[G\n") << terminalRows << " rows";
+        EXPECT_EQ(presenter.update(model.takeFrame(false)), bytes) << terminalRows << " rows";
     }
 }
 

@@ -94,18 +94,18 @@ struct Feeding {
 // history), above it onto the blank row below.
 TEST(Renderer, FedRowsAreCompletedThenLineFed) {
     const Feeding cases[] = {
-        {"on the last row, counted from the cursor",
+        {"on the last row, named past any height",
          {{"aa", "b"}, 2, 2, false, true},
          2,
          {"bb"},
-         "b\x1b[G\n",
+         "b\x1b[999;1H\n",
          {"bb", ""},
          2},
         {"two, the second from the blank row",
          {{"aa", "b"}, 2, 2, false, true},
          2,
          {"bb", "cc"},
-         "b\x1b[G\ncc\x1b[G\n",
+         "b\x1b[999;1H\ncc\x1b[999;1H\n",
          {"cc", ""},
          2},
         {"above the last row: down onto the blank row",

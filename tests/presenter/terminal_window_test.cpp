@@ -81,7 +81,7 @@ TEST(TerminalWindow, FedRowsStayWhereTheTerminalKeepsThemThroughResizes) {
             EXPECT_EQ(rowText(picture, static_cast<int>(row) + 1), kept.top[row]) << i;
         EXPECT_EQ(rowText(picture, kept.rows - 1), "row 40") << i;
     }
-    EXPECT_EQ(bytesFor(window, planFrame(model, 41, 41)), "row 41\x1b[G\n");
+    EXPECT_EQ(bytesFor(window, planFrame(model, 41, 41)), "row 41\x1b[999;1H\n");
 }
 
 // The dialogue at rest (four rows, the cursor on the fourth): shorter, the
