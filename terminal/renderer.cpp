@@ -51,11 +51,12 @@ void Pen::moveFromCursor(int row, int column) {
 
 void Pen::moveTo(int row, int column) {
     if (row == now_.cursorRow && column == now_.cursorColumn) return;
-    if (now_.fromCursor && now_.cursorRow > 0) {
+    if (now_.fromCursor && now_.cursorRow > 0 && row != now_.rows) {
         moveFromCursor(row, column);
     } else {
+        // Counted from the cursor, the last row too is named past any height.
         out_ += "\x1b[";
-        appendNumber(out_, row);
+        appendNumber(out_, now_.fromCursor && row == now_.rows ? 999 : row);
         out_ += ';';
         appendNumber(out_, column);
         out_ += 'H';
@@ -123,6 +124,12 @@ void Pen::draw(int row, const Cell* wanted) {
 // of its own.)
 void Pen::feed(int& row, const Cell* fed) {
     draw(row, fed);
+    if (row + 1 == now_.rows) {
+        // Onto the blank last row below, by its number.
+        moveTo(now_.rows, 1);
+        now_.cursorRow = ++row;
+        return;
+    }
     if (row < now_.rows) {
         moveTo(row, 1);
     } else if (now_.cursorRow != now_.rows || now_.cursorColumn != 1) {

@@ -5,8 +5,10 @@
 //
 // Rows are fed as from a line printer: each is completed on the feed row,
 // the cursor there, then a line feed moves the terminal's rows up (its top
-// row into its history) when that is its last row, or else the cursor down
-// onto the blank row below (the feed row goes one down). A row whose cells
+// row into its history) when that is its last row, or else the cursor goes
+// down onto the blank row below (the feed row goes one down): by a line
+// feed, or onto the last row by its number (a console that keeps its own
+// buffer takes line feeds on its last row alone). A row whose cells
 // are not known is drawn whole and the rest of it erased (EL), never the
 // screen (ED); a row that is known is drawn only where it differs.
 #include <span>

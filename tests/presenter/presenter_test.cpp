@@ -39,8 +39,8 @@ TEST(Presenter, SendsOnlyWhatChanged) {
 // of the window stand on the terminal as they were: none is drawn again.
 TEST(Presenter, WindowScrollIsSentAsLineFeedsWhateverTheHeight) {
     const std::pair<int, const char*> heights[] = {
-        {25, "Sirius\x1b[G\nVega\x1b[999;1H\n"},  // onto row 25, then a scroll
-        {40, "Sirius\x1b[G\nVega\x1b[G\n"},       // onto rows 25 and 26
+        {25, "Sirius\x1b[999;1HVega\x1b[999;1H\n"},  // onto row 25 by its number, then a scroll
+        {40, "Sirius\x1b[G\nVega\x1b[G\n"},          // onto rows 25 and 26
         {10, "Sirius\x1b[999;1H\nVega\x1b[999;1H\n"},
     };
     for (const auto& [terminalRows, bytes] : heights) {
