@@ -60,12 +60,10 @@ bool showsFrame(const TerminalModel& terminal, const terminal::ScreenFrame& fram
 // as many rows, with rows that left the window above them on a taller one),
 // and its columns around it on a terminal narrower than it. While the
 // window's last row is written with the cursor hidden, a terminal of any
-// height may show it on its own last row, as a line printer does, with rows
-// from its scrollback above the console's (a hand-back then keeps that
-// picture).
-bool feeding(const TerminalModel&, const terminal::ScreenFrame& frame) {
-    return !frame.cursorVisible && frame.cursorRow == frame.rows - 1;
-}
+// height may show it on any of its rows, as a line printer does, with rows
+// from its scrollback above the console's (the end of a plan, cursor shown
+// there, and a hand-back then keep that picture).
+bool feeding(const TerminalModel&, const terminal::ScreenFrame& frame) { return frame.cursorRow == frame.rows - 1; }
 
 // Rows the presenter leaves to the terminal (above the cursor, after it got
 // narrower than they are) are not compared.
