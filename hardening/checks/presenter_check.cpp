@@ -23,9 +23,9 @@ bool plainText(char32_t c) {
 }
 
 // A terminal narrower than the console's 40 columns shows plain words in
-// place of the console, cursor hidden.
-void compareNarrow(const TerminalModel& terminal, int step) {
-    for (int row = 1; row <= terminal.rows(); ++row)
+// place of the console (below the rows left to it), cursor hidden.
+void compareNarrow(const TerminalModel& terminal, int step, int kept) {
+    for (int row = kept + 1; row <= terminal.rows(); ++row)
         for (int column = 1; column <= terminal.columns(); ++column)
             if (!plainText(terminal.at(row, column)))
                 fail(step, "not a plain notice at row " + std::to_string(row) + ", column " + std::to_string(column));
@@ -35,12 +35,12 @@ void compareNarrow(const TerminalModel& terminal, int step) {
 // Whether the terminal shows the frame's rows from `top` on and its columns
 // from `left` on, as far as it reaches, blank rows below, and the cursor as
 // the frame says.
-bool showsFrame(const TerminalModel& terminal, const terminal::ScreenFrame& frame, int top, int left) {
+bool showsFrame(const TerminalModel& terminal, const terminal::ScreenFrame& frame, int top, int left, int kept) {
     const int columns = std::min(frame.columns - left + 1, terminal.columns());
     if (frame.cursorRow < top || frame.cursorRow >= top + terminal.rows()) return false;
     for (int row = 1; row <= terminal.rows(); ++row) {
         const int consoleRow = top + row - 1;
-        if (consoleRow < 1) continue;  // a row from the scrollback
+        if (consoleRow < 1 || row <= kept) continue;  // a row from the scrollback, or the terminal's own
         for (int column = 1; column <= terminal.columns(); ++column) {
             char32_t wanted = U' ';
             if (consoleRow <= frame.rows && column <= columns)
@@ -57,26 +57,30 @@ bool showsFrame(const TerminalModel& terminal, const terminal::ScreenFrame& fram
 }
 
 // The terminal shows the frame's rows around its cursor (all 25 when it has
-// as many rows), and its columns around it on a terminal narrower than it.
-// While the window's last row is written with the cursor hidden, a terminal
-// of up to 25 rows may show it on its own last row, as a line printer does,
-// with rows from its scrollback above the console's (a hand-back then keeps
-// that picture).
-bool feeding(const TerminalModel& terminal, const terminal::ScreenFrame& frame) {
-    return !frame.cursorVisible && frame.cursorRow == frame.rows - 1 && terminal.rows() <= frame.rows;
-}
+// as many rows, with rows that left the window above them on a taller one),
+// and its columns around it on a terminal narrower than it. While the
+// window's last row is written with the cursor hidden, a terminal of any
+// height may show it on any of its rows, as a line printer does, with rows
+// from its scrollback above the console's (the end of a plan, cursor shown
+// there, and a hand-back then keep that picture).
+bool feeding(const TerminalModel&, const terminal::ScreenFrame& frame) { return frame.cursorRow == frame.rows - 1; }
 
-void compare(const TerminalModel& terminal, const terminal::ScreenFrame& frame, int step, bool fed) {
+// Rows the presenter leaves to the terminal (above the cursor, after it got
+// narrower than they are) are not compared.
+void compare(const TerminalModel& terminal, const terminal::ScreenFrame& frame, int step, bool fed, int kept) {
     if (!terminal.unknown().empty()) fail(step, "sequence the terminal model does not know: " + terminal.unknown());
     if (!terminal.attributesNormal()) fail(step, "attributes left changed");
     if (terminal.columns() < 40) {
-        compareNarrow(terminal, step);
+        compareNarrow(terminal, step, kept);
         return;
     }
-    const int firstTop = fed ? frame.rows - terminal.rows() : 1;
-    for (int top = firstTop; top <= std::max(1, frame.rows - terminal.rows() + 1); ++top)
+    const int firstTop = std::min(1, frame.rows + (fed ? 0 : 1) - terminal.rows());
+    // Fed, the window's last row may stand on any of the terminal's rows
+    // (blank rows below it, as a line printer leaves them).
+    const int lastTop = fed ? frame.rows - 1 : std::max(1, frame.rows - terminal.rows() + 1);
+    for (int top = firstTop; top <= lastTop; ++top)
         for (int left = 1; left <= std::max(1, frame.columns - terminal.columns() + 1); ++left)
-            if (showsFrame(terminal, frame, top, left)) return;
+            if (showsFrame(terminal, frame, top, left, kept)) return;
     fail(step, "the terminal does not show the console's rows around its cursor");
 }
 
@@ -136,7 +140,7 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
             // Painted again at once, or left for the next frame to draw from scratch.
             if (in.byte() & 1) {
                 terminal.feed(presenter.repaint());
-                if (shown) compare(terminal, last, step, feeding(terminal, last));
+                if (shown) compare(terminal, last, step, feeding(terminal, last), presenter.rowsLeftToTheTerminal());
             }
             break;
         }
@@ -144,7 +148,7 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
             take(in.byte() & 1);
             terminal.feed(presenter.update(last));
             shown = true;
-            compare(terminal, last, step, feeding(terminal, last));
+            compare(terminal, last, step, feeding(terminal, last), presenter.rowsLeftToTheTerminal());
             break;
         }
         }
@@ -152,13 +156,13 @@ void checkPresenter(const std::uint8_t* data, std::size_t size) {
     take(false);
     terminal.feed(presenter.update(last));
     const bool fed = feeding(terminal, last);
-    compare(terminal, last, -1, fed);
+    compare(terminal, last, -1, fed, presenter.rowsLeftToTheTerminal());
     terminal.feed(presenter.handBack());
     require(terminal.cursorVisible(), "cursor hidden after the hand-back");
     require(terminal.marginTop() == 1 && terminal.marginBottom() == terminal.rows(), "scroll region left set");
     // The same picture, now with the cursor shown at the console cursor.
     last.cursorVisible = true;
-    if (terminal.columns() >= 40) compare(terminal, last, -2, fed);
+    if (terminal.columns() >= 40) compare(terminal, last, -2, fed, presenter.rowsLeftToTheTerminal());
 }
 
 }  // namespace flightplan::hardening

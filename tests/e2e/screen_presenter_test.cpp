@@ -91,11 +91,13 @@ TEST_P(PresenterInTerminal, TerminalShowsTheModel) {
         const int consoleRow = model.wrapPending() ? 24 : model.cursorRow();
         const int column = std::min(model.wrapPending() ? model.columns() : model.cursorColumn(), terminalColumns);
         const int lastTop = std::max(1, ScreenModel::rows - terminalRows + 1);
-        // While the window's last row is written with the cursor hidden, a
-        // terminal of up to 25 rows shows it on its own last row, the rows
-        // above the console's first (from the scrollback) not compared here.
-        const int feedTop = ScreenModel::rows - terminalRows;
-        const bool feeding = !cursorVisible && consoleRow == 24 && terminalRows <= ScreenModel::rows;
+        // A terminal taller than the console may show rows that left the
+        // console's window above its first; while the window's last row is
+        // written with the cursor hidden, a terminal of any height may show
+        // that row on its own last row (rows above the console's first are
+        // not compared here).
+        const bool feeding = !cursorVisible && consoleRow == 24;
+        const int firstTop = std::min(1, ScreenModel::rows + (feeding ? 0 : 1) - terminalRows);
         const auto showsModel = [&](const std::vector<std::string>& rows, int top) {
             if (consoleRow < top || consoleRow >= top + terminalRows) return false;
             const auto skipped = static_cast<std::ptrdiff_t>(std::max(0, 1 - top));
@@ -108,9 +110,9 @@ TEST_P(PresenterInTerminal, TerminalShowsTheModel) {
         // The terminal may take in one frame in parts: wait for all of it.
         const bool same = session.waitFor(
             [&](const auto& rows) {
-                for (int top = 1; top <= lastTop; ++top)
+                for (int top = firstTop; top <= lastTop; ++top)
                     if (showsModel(rows, top)) return true;
-                return feeding && showsModel(rows, feedTop);
+                return false;
             },
             std::chrono::seconds(5));
         const auto cursor = session.cursor();

@@ -368,10 +368,12 @@ TEST(ScreenSizes, TooNarrowShowsANoticeUntilWideEnough) {
     }
 }
 
-// A resize during the closing beep's wait, after the last frame: the hand-back
-// draws the plan for the new size, nothing wrapped; 50 of the 80 columns,
-// those that keep the line just ended, the dashes', in view (columns 6 to 55).
-TEST(ScreenSizes, AResizeDuringTheClosingBeepIsDrawn) {
+// A resize during the closing beep's wait, after the last frame, to fewer
+// columns than the plan's rows: the rows above the cursor are the
+// terminal's own then (tmux splits them; a redraw would mix its split rows
+// with the presenter's), the shell goes on below them, and widened again
+// the terminal holds every row of the plan once, the shell's mark after it.
+TEST(ScreenSizes, AResizeDuringTheClosingBeepKeepsEveryRowOnce) {
     TmuxSession session(80, 25, inTerminal());
     const std::string dashes(support::planRule);
     ASSERT_TRUE(cursorRowIs(session, "?")) << session.dump();
@@ -382,10 +384,13 @@ TEST(ScreenSizes, AResizeDuringTheClosingBeepIsDrawn) {
         << session.dump();
     session.resize(50, 25);
     ASSERT_TRUE(session.waitForText("MARK")) << session.dump();
+    session.resize(80, 25);
+    ASSERT_TRUE(session.waitFor([](const auto& rows) { return rows[0] == support::planHeading; })) << session.dump();
     auto expected = planRows(1234, 5);
-    for (auto& row : expected) row = row.size() > 5 ? row.substr(5, 50) : "";
     expected.push_back("MARK");
     EXPECT_EQ(top(session.screen(), expected.size()), expected) << session.dump();
+    const auto history = session.history();
+    EXPECT_EQ(std::count(history.begin(), history.end(), std::string(support::planHeading)), 1) << session.dump();
 }
 
 }  // namespace

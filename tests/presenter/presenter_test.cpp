@@ -30,10 +30,20 @@ TEST(Presenter, SendsOnlyWhatChanged) {
     EXPECT_EQ(presenter.update(model.takeFrame(false)), "x");  // the cursor was left there
 }
 
-// Line feeds on the terminal's last row scroll the whole terminal, so the
-// rows that leave go into its scrollback; a scroll region would drop them.
-TEST(Presenter, WindowScrollIsSentAsScrollOfTheWholeTerminal) {
-    for (const int terminalRows : {25, 40}) {
+// While the window's last row is written with the cursor hidden (a plan),
+// each row is completed there and fed up by a line feed, as from a line
+// printer: a line feed on the terminal's last row (named by a number past
+// any height) scrolls the whole terminal, so the rows that leave go into its
+// history (a scroll region would drop them), and above it moves the cursor
+// onto the blank row below (the rows counted from the cursor). Rows 1 to 23
+// of the window stand on the terminal as they were: none is drawn again.
+TEST(Presenter, WindowScrollIsSentAsLineFeedsWhateverTheHeight) {
+    const std::pair<int, const char*> heights[] = {
+        {25, "Sirius\x1b[999;1HVega\x1b[999;1H\n"},  // onto row 25 by its number, then a scroll
+        {40, "Sirius\x1b[G\nVega\x1b[G\n"},          // onto rows 25 and 26
+        {10, "Sirius\x1b[999;1H\nVega\x1b[999;1H\n"},
+    };
+    for (const auto& [terminalRows, bytes] : heights) {
         ScreenModel model = fullScreen();
         Presenter presenter(80, terminalRows);
         presenter.update(model.takeFrame(false));
@@ -41,13 +51,7 @@ TEST(Presenter, WindowScrollIsSentAsScrollOfTheWholeTerminal) {
         model.endLine();
         model.write("Vega");
         model.endLine();  // two scrolls
-        const std::string bytes = presenter.update(model.takeFrame(false));
-        // Line feeds only on the last row, whatever the height.
-        const auto lastRow = bytes.find("\x1b[999;1H");
-        EXPECT_NE(lastRow, std::string::npos) << bytes;
-        EXPECT_GT(bytes.find('\n'), lastRow) << bytes;
-        EXPECT_EQ(bytes.find(";24r"), std::string::npos) << "no scroll region: " << bytes;
-        EXPECT_LT(bytes.size(), 60u) << "a scroll is not a redraw: " << bytes;
+        EXPECT_EQ(presenter.update(model.takeFrame(false)), bytes) << terminalRows << " rows";
     }
 }
 
