@@ -58,7 +58,8 @@ public:
         // Short of the last column, with the restore and the save around it.
         const std::size_t room = columns - 1 - restore.size() - save.size();
         const std::wstring text = keptAsText(wide);
-        for (const std::wstring_view piece : sequencePieces(text, room)) {
+        column_.columns = static_cast<int>(columns);
+        for (const std::wstring_view piece : sequencePieces(text, room, column_)) {
             SetConsoleCursorPosition(console_, COORD{0, 0});
             std::wstring framed = saved_ ? std::wstring(restore) : std::wstring();
             framed += piece;
@@ -76,6 +77,7 @@ private:
     HANDLE console_;
     CONSOLE_CURSOR_INFO savedCursor_{};
     bool saved_ = false;
+    PieceColumn column_;  // the terminal's, as the pieces left it
 };
 
 namespace {

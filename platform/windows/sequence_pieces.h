@@ -7,7 +7,8 @@
 // what follows overwrites or leaves the row it hands on. So the presenter's
 // output goes to such a console with those two as the sequences that do the
 // same on a terminal, and in pieces: sequences never split, none longer than
-// `room` characters (unless one sequence alone is).
+// `room` characters (unless one sequence alone is), none ending on a pending
+// wrap where it need not.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,6 +20,16 @@ namespace flightplan::platform {
 // IND (down a row, a scroll at the bottom), which the console keeps as text.
 std::wstring keptAsText(std::wstring_view text);
 
-std::vector<std::wstring_view> sequencePieces(std::wstring_view text, std::size_t room);
+// Where the terminal's cursor stands, as far as the pieces need to know: its
+// column, or one past the last while a wrap is pending (a character written
+// in the last column). The console's move between pieces is undone by a
+// cursor saved and restored, which loses a pending wrap: so no piece ends
+// with one pending where a shorter piece can end without.
+struct PieceColumn {
+    int columns = 80;
+    int column = 1;
+};
+
+std::vector<std::wstring_view> sequencePieces(std::wstring_view text, std::size_t room, PieceColumn& cursor);
 
 }  // namespace flightplan::platform

@@ -145,9 +145,9 @@ TEST_F(ConsoleProbe, NoConsoleIsNoSequencesAndNothingWritten) {
     EXPECT_TRUE(fake.written.empty());
 }
 
-std::vector<std::wstring> piecesOf(std::wstring_view text, std::size_t room) {
+std::vector<std::wstring> piecesOf(std::wstring_view text, std::size_t room, PieceColumn cursor = {}) {
     std::vector<std::wstring> pieces;
-    for (const auto piece : sequencePieces(text, room)) pieces.emplace_back(piece);
+    for (const auto piece : sequencePieces(text, room, cursor)) pieces.emplace_back(piece);
     return pieces;
 }
 
@@ -181,6 +181,26 @@ TEST(SequencePieces, SequencesWhole) {
 // A carriage return or a line feed would move the console's own cursor: the
 // scrolls of a plan (LF on the last row) and the lines at the end of a run on
 // a terminal too narrow for the console (CR LF) go as CHA and IND.
+// A cursor saved and restored between pieces loses a wrap pending after the
+// terminal's last column (tmux's does): the character that fills the last
+// column goes with what follows it, so the terminal wraps within a piece.
+TEST(SequencePieces, NoPieceEndsOnAPendingWrap) {
+    const struct {
+        const char* what;
+        std::wstring text;
+        std::size_t room;
+        PieceColumn cursor;
+        std::vector<std::wstring> expected;
+    } cases[] = {
+        {"a row of 10 on a terminal of 10, then more", L"0123456789ab", 5, {10, 1}, {L"01234", L"5678", L"9ab"}},
+        {"from column 8 of 10", L"abcdef", 3, {10, 8}, {L"ab", L"cde", L"f"}},
+        {"a column move ends the pending wrap", L"01\x1b[Gxyz", 4, {2, 1}, {L"0", L"1\x1b[G", L"xyz"}},
+        {"a position's column counts", L"\x1b[3;9Habc", 2, {10, 1}, {L"\x1b[3;9H", L"a", L"bc"}},
+        {"nothing to cut when the text ends there", L"89", 3, {10, 9}, {L"89"}},
+    };
+    for (const auto& each : cases) EXPECT_EQ(piecesOf(each.text, each.room, each.cursor), each.expected) << each.what;
+}
+
 TEST(SequencePieces, CarriageReturnsAndLineFeedsGoAsSequences) {
     EXPECT_EQ(keptAsText(L"ab\r\ncd\n\n"),
               L"ab\x1b[G\x1b"
