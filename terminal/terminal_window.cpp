@@ -124,6 +124,24 @@ bool TerminalWindow::scrollKeepsPicture(const ScreenFrame& frame) const noexcept
 
 // The terminal's first rows leave its top, by line feeds or as it gets
 // shorter: its history keeps them as they are shown.
+// The rows that leave the terminal's top as rows are fed from `feedRow`:
+// its own rows above the feed row first, then those fed. The newest go into
+// what the model keeps of the history.
+void TerminalWindow::rowsLeaveTheTop(int leaving, int feedRow, const std::vector<Cell>& fed) {
+    if (leaving <= 0) return;
+    const auto width = static_cast<std::size_t>(terminalColumns());
+    std::vector<Cell> left;
+    const int from = std::max(0, leaving - keptHistory);
+    for (int i = from; i < leaving; ++i) {
+        const Cell* row =
+            i < feedRow - 1 ? picture_.row(i + 1) : fed.data() + static_cast<std::size_t>(i - (feedRow - 1)) * width;
+        left.insert(left.end(), row, row + width);
+    }
+    tookIntoHistory(left.data(), leaving - from);
+    scrolledBack_ += from;
+    keptRows_ = std::max(0, keptRows_ - from);
+}
+
 void TerminalWindow::tookIntoHistory(const Cell* rows, int count) {
     if (count <= 0) return;
     scrolledBack_ += count;
@@ -244,21 +262,7 @@ void TerminalWindow::feedOnFeedRow(std::vector<Stage>& stages, Stage& first, con
     for (int i = 0; i < count; ++i)
         if (const Cell* wanted = textRow(frame, windowRows - scrolls + i, scrolls))
             cropped(wanted, feeding.fed.data() + static_cast<std::size_t>(i) * width);
-    // The rows that leave the top: the rows above the feed row, then those fed.
-    const int leaving = std::max(0, count - (rows - feedRow));
-    if (leaving > 0) {
-        std::vector<Cell> left;
-        const int from = std::max(0, leaving - keptHistory);
-        for (int i = from; i < leaving; ++i) {
-            const Cell* row = i < feedRow - 1
-                                  ? picture_.row(i + 1)
-                                  : feeding.fed.data() + static_cast<std::size_t>(i - (feedRow - 1)) * width;
-            left.insert(left.end(), row, row + width);
-        }
-        tookIntoHistory(left.data(), leaving - from);
-        scrolledBack_ += from;
-        keptRows_ = std::max(0, keptRows_ - from);
-    }
+    rowsLeaveTheTop(std::max(0, count - (rows - feedRow)), feedRow, feeding.fed);
     TerminalPicture fedOn = afterFeeds(picture_, feeding.feeds());
     first = std::move(feeding);
     push(stages, first, std::move(fedOn));
@@ -390,20 +394,7 @@ void TerminalWindow::feedWaitingRows(std::vector<Stage>& stages, Stage& first, c
                     stage.fed.data() + (waiting_.size() + static_cast<std::size_t>(row - 1)) * width);
     waiting_.clear();
     const int rows = terminalRows();
-    // The rows that leave the top: those above the feed row, then those fed.
-    const int leaving = std::max(0, static_cast<int>(count) - (rows - top));
-    if (leaving > 0) {
-        std::vector<Cell> left;
-        const int from = std::max(0, leaving - keptHistory);
-        for (int i = from; i < leaving; ++i) {
-            const Cell* row =
-                i < top - 1 ? picture_.row(i + 1) : stage.fed.data() + static_cast<std::size_t>(i - (top - 1)) * width;
-            left.insert(left.end(), row, row + width);
-        }
-        tookIntoHistory(left.data(), leaving - from);
-        scrolledBack_ += from;
-        keptRows_ = std::max(0, keptRows_ - from);
-    }
+    rowsLeaveTheTop(std::max(0, static_cast<int>(count) - (rows - top)), top, stage.fed);
     TerminalPicture fedOn = afterFeeds(picture_, stage.feeds());
     first = std::move(stage);
     push(stages, first, std::move(fedOn));
