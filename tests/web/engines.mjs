@@ -12,6 +12,17 @@ import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+// A tab at its page, or closed when the page does not load.
+async function openedAt(tab, url) {
+  try {
+    await tab.goto(url);
+  } catch (error) {
+    await tab.close();
+    throw error;
+  }
+  return tab;
+}
+
 const root = resolve(fileURLToPath(import.meta.url), '../../..');
 const require = createRequire(join(root, '.cache/web/node_modules/'));
 
@@ -120,13 +131,7 @@ export const firefox = {
             rmSync(folder, { recursive: true, force: true });
           },
         };
-        try {
-          await tab.goto(url);
-        } catch (error) {
-          await tab.close();
-          throw error;
-        }
-        return tab;
+        return openedAt(tab, url);
       },
       close: () => browser.close(),
     };
@@ -277,11 +282,5 @@ async function openWebKitTab(driverPath, binary, display, url, { width = 1000, h
       await call('DELETE', session).finally(stop);
     },
   };
-  try {
-    await tab.goto(url);
-  } catch (error) {
-    await tab.close();
-    throw error;
-  }
-  return tab;
+  return openedAt(tab, url);
 }
