@@ -126,6 +126,17 @@ bool TerminalWindow::scrollKeepsPicture(const ScreenFrame& frame) const noexcept
 // shorter: its history keeps them as they are shown.
 // The rows that leave the terminal's top as rows are fed from `feedRow`:
 // its own rows above the feed row first, then those fed. The newest go into
+// The rows the frame's scrolls took off the console's window, oldest first:
+// they wait behind the notice for the history.
+void TerminalWindow::waitScrolledOff(const ScreenFrame& frame) {
+    const auto width = static_cast<std::size_t>(frame.columns);
+    if (frame.scrolledOff.size() != static_cast<std::size_t>(frame.scrolls) * width) return;
+    for (int i = 0; i < frame.scrolls; ++i) {
+        const auto row = frame.scrolledOff.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * width);
+        waiting_.emplace_back(row, row + static_cast<std::ptrdiff_t>(width));
+    }
+}
+
 // what the model keeps of the history.
 void TerminalWindow::rowsLeaveTheTop(int leaving, int feedRow, const std::vector<Cell>& fed) {
     if (leaving <= 0) return;
@@ -334,13 +345,7 @@ void TerminalWindow::showNotice(std::vector<Stage>& stages, Stage& first, const 
     }
     // A clear of the console while the notice is up clears nothing on the
     // terminal: its history brings rows back as before.
-    const auto width = static_cast<std::size_t>(frame.columns);
-    if (frame.scrolledOff.size() == static_cast<std::size_t>(frame.scrolls) * width)
-        for (int i = 0; i < frame.scrolls; ++i) {
-            const auto row =
-                frame.scrolledOff.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * width);
-            waiting_.emplace_back(row, row + static_cast<std::ptrdiff_t>(width));
-        }
+    waitScrolledOff(frame);
     TerminalPicture notice = pictureOf(terminalColumns(), terminalRows(), Cell{});
     notice.cursorRow = picture_.cursorRow;
     notice.cursorColumn = picture_.cursorColumn;
@@ -367,15 +372,7 @@ void TerminalWindow::showNotice(std::vector<Stage>& stages, Stage& first, const 
 void TerminalWindow::feedWaitingRows(std::vector<Stage>& stages, Stage& first, const ScreenFrame& frame) {
     noticeShown_ = false;
     viewLeft_ = viewLeftFor(frame);
-    if (!frame.cleared) {
-        const auto width = static_cast<std::size_t>(frame.columns);
-        if (frame.scrolledOff.size() == static_cast<std::size_t>(frame.scrolls) * width)
-            for (int i = 0; i < frame.scrolls; ++i) {
-                const auto row =
-                    frame.scrolledOff.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * width);
-                waiting_.emplace_back(row, row + static_cast<std::ptrdiff_t>(width));
-            }
-    }
+    if (!frame.cleared) waitScrolledOff(frame);
     // The notice's rows drawn over whole.
     std::fill(picture_.cells.begin(), picture_.cells.end(), unknownCell);
     const int top = std::min(noticeTop_, terminalRows());

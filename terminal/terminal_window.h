@@ -100,6 +100,7 @@ private:
     void cropped(const Cell* consoleRow, Cell* to) const;
     void tookIntoHistory(const Cell* rows, int count);
     void rowsLeaveTheTop(int leaving, int feedRow, const std::vector<Cell>& fed);
+    void waitScrolledOff(const ScreenFrame& frame);
     void leaveKeptRows(TerminalPicture& picture) const;
     void broughtBack(int newest, Cell* to) const;
     bool rowsFit(int columns) const noexcept;
