@@ -122,10 +122,6 @@ bool TerminalWindow::scrollKeepsPicture(const ScreenFrame& frame) const noexcept
     return blankRow(wanted, frame.columns) && (blankRow(shown, terminalColumns()) || *shown == unknownCell);
 }
 
-// The terminal's first rows leave its top, by line feeds or as it gets
-// shorter: its history keeps them as they are shown.
-// The rows that leave the terminal's top as rows are fed from `feedRow`:
-// its own rows above the feed row first, then those fed. The newest go into
 // The rows the frame's scrolls took off the console's window, oldest first:
 // they wait behind the notice for the history.
 void TerminalWindow::waitScrolledOff(const ScreenFrame& frame) {
@@ -137,6 +133,8 @@ void TerminalWindow::waitScrolledOff(const ScreenFrame& frame) {
     }
 }
 
+// The rows that leave the terminal's top as rows are fed from `feedRow`:
+// its own rows above the feed row first, then those fed. The newest go into
 // what the model keeps of the history.
 void TerminalWindow::rowsLeaveTheTop(int leaving, int feedRow, const std::vector<Cell>& fed) {
     if (leaving <= 0) return;
@@ -153,6 +151,8 @@ void TerminalWindow::rowsLeaveTheTop(int leaving, int feedRow, const std::vector
     keptRows_ = std::max(0, keptRows_ - from);
 }
 
+// The terminal's first rows leave its top, by line feeds or as it gets
+// shorter: its history keeps them as they are shown.
 void TerminalWindow::tookIntoHistory(const Cell* rows, int count) {
     if (count <= 0) return;
     scrolledBack_ += count;
