@@ -37,6 +37,11 @@ std::string Presenter::update(const ScreenFrame& frame) {
     return out;
 }
 
+void Presenter::follow(const ScreenFrame& frame) {
+    window_.place(frame);
+    record(frame);
+}
+
 void Presenter::resize(int terminalColumns, int terminalRows) { window_.forget(terminalColumns, terminalRows); }
 
 void Presenter::terminalResized(int terminalColumns, int terminalRows) {

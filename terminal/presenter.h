@@ -20,6 +20,9 @@ public:
     std::string update(const ScreenFrame& frame);
     // Keeps the frame as the last one without drawing it (nothing to draw on).
     void record(const ScreenFrame& frame);
+    // The model follows the frame as update does, without the bytes: for a
+    // display that draws the frame itself from the view (cells in place).
+    void follow(const ScreenFrame& frame);
     // The last frame given (no clear, no scrolls), or null before the first.
     const ScreenFrame* lastFrame() const noexcept { return hasLast_ ? &last_ : nullptr; }
     // The console's row and column on the terminal's first row and column,

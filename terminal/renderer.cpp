@@ -157,6 +157,8 @@ TerminalPicture pictureOf(int columns, int rows, Cell cell) {
     return picture;
 }
 
+namespace {
+
 // The console's own clear, attributes reset first so that the screen is
 // cleared to the default colours.
 void clear(std::string& out, TerminalPicture& now) {
@@ -166,13 +168,20 @@ void clear(std::string& out, TerminalPicture& now) {
     now.cursorColumn = 1;
 }
 
+// The clear and the feeds, from `now` on.
+void drawFeeds(std::string& out, TerminalPicture& now, const Feeds& feeds) {
+    if (feeds.clearFirst) clear(out, now);
+    Pen pen(out, now);
+    int row = feeds.row;
+    for (int i = 0; i < feeds.count; ++i) pen.feed(row, feeds.rows.data() + static_cast<std::size_t>(i * now.columns));
+}
+
+}  // namespace
+
 TerminalPicture afterFeeds(const TerminalPicture& last, const Feeds& feeds) {
     TerminalPicture now = last;
     std::string ignored;
-    if (feeds.clearFirst) clear(ignored, now);
-    Pen pen(ignored, now);
-    int row = feeds.row;
-    for (int i = 0; i < feeds.count; ++i) pen.feed(row, feeds.rows.data() + static_cast<std::size_t>(i * last.columns));
+    drawFeeds(ignored, now, feeds);
     return now;
 }
 
@@ -180,10 +189,8 @@ std::string render(const TerminalPicture& last, const Feeds& feeds, const Termin
     TerminalPicture now = last;
     now.fromCursor = next.fromCursor;
     std::string drawing;
-    if (feeds.clearFirst) clear(drawing, now);
+    drawFeeds(drawing, now, feeds);
     Pen pen(drawing, now);
-    int row = feeds.row;
-    for (int i = 0; i < feeds.count; ++i) pen.feed(row, feeds.rows.data() + static_cast<std::size_t>(i * last.columns));
     for (int r = 1; r <= now.rows; ++r) pen.draw(r, next.row(r));
 
     std::string out;

@@ -108,7 +108,7 @@ void Terminal::repaintIfAsked() {
         send(presenter_.repaint());
         device_->frameShown(presenter_.handBack());
     } else if (const ScreenFrame* last = presenter_.lastFrame(); last && output_ == TerminalOutput::cells) {
-        presenter_.repaint();  // its view for the new size
+        presenter_.follow(*last);  // its view for the new size
         drawCells(*last, last->cursorVisible);
     }
 }
@@ -126,7 +126,7 @@ void Terminal::show(const ScreenFrame& frame) {
         break;
     case TerminalOutput::cells:
         takeRepaint();  // the whole frame is drawn anyway
-        presenter_.update(frame);
+        presenter_.follow(frame);
         drawCells(frame, frame.cursorVisible);
         device_->frameShown({});
         return;
@@ -160,7 +160,7 @@ void Terminal::drawEnd(const ScreenFrame& frame) {
         send(lines_->finish(frame));
         return;
     case TerminalOutput::cells:
-        presenter_.update(frame);
+        presenter_.follow(frame);
         if (presenter_.tooNarrow()) {
             // In place of the notice, the frame's rows as plain lines, which
             // the console wraps (its line feed starts a row), as a terminal
