@@ -1,5 +1,6 @@
 #include "terminal/key_decoder.h"
 
+#include "platform/utf8.h"
 #include "terminal/cp437.h"
 
 namespace flightplan::terminal {
@@ -11,8 +12,6 @@ constexpr std::uint8_t esc = 0x1B;
 // CSI 201 ~ after it.
 constexpr int pasteStart = 200;
 constexpr int pasteEnd = 201;
-
-bool isContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 // Bytes that follow a UTF-8 lead byte; 0 where the byte leads nothing.
 int followingBytes(std::uint8_t lead) {
@@ -115,7 +114,7 @@ void KeyDecoder::feedByte(std::uint8_t byte) {
         emit(byte == 'D' ? KeyKind::left : KeyKind::character, 0);
         return;
     case State::utf8:
-        if (!isContinuation(byte)) {
+        if (!platform::continuesUtf8(byte)) {
             abandonUtf8();
             feedByte(byte);
             return;
@@ -167,10 +166,7 @@ void KeyDecoder::endUtf8() {
     state_ = State::ground;
     char32_t character = utf8Bytes_[0] & (0x7F >> utf8Length_);
     for (int i = 1; i < utf8Length_; ++i) character = (character << 6) | (utf8Bytes_[i] & 0x3F);
-    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    const bool valid =
-        character >= smallest[utf8Length_] && character <= 0x10FFFF && !(character >= 0xD800 && character <= 0xDFFF);
-    if (!valid) {
+    if (!platform::wellFormedUtf8(character, utf8Length_)) {
         state_ = State::utf8;
         abandonUtf8();
         return;

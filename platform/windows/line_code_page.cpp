@@ -1,6 +1,10 @@
 #include "platform/windows/line_code_page.h"
 
+#include <cstdint>
+
 #include <windows.h>
+
+#include "platform/utf8.h"
 
 namespace flightplan::platform {
 
@@ -18,11 +22,10 @@ bool isUtf8(std::string_view bytes) {
 std::size_t wholeCharacters(std::string_view bytes, unsigned codePage) {
     if (codePage == CP_UTF8) {
         std::size_t start = bytes.size();
-        while (start > 0 && (static_cast<unsigned char>(bytes[start - 1]) & 0xC0) == 0x80 && bytes.size() - start < 3)
+        while (start > 0 && continuesUtf8(static_cast<std::uint8_t>(bytes[start - 1])) && bytes.size() - start < 3)
             --start;
         if (start == 0) return bytes.size();
-        const auto lead = static_cast<unsigned char>(bytes[start - 1]);
-        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const auto length = static_cast<std::size_t>(utf8SequenceLength(static_cast<std::uint8_t>(bytes[start - 1])));
         return bytes.size() - start + 1 < length ? start - 1 : bytes.size();
     }
     std::size_t at = 0;

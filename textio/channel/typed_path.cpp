@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/utf8.h"
 #include "terminal/cp437.h"
 
 namespace flightplan {
 
 namespace {
 
-bool continuesCharacter(char byte) noexcept { return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80; }
+bool continuesCharacter(char byte) noexcept { return platform::continuesUtf8(static_cast<std::uint8_t>(byte)); }
 
 struct Decoded {
     char32_t character;
@@ -21,16 +22,14 @@ struct Decoded {
 std::optional<Decoded> firstCharacter(std::string_view utf8) noexcept {
     const auto lead = static_cast<std::uint8_t>(utf8.front());
     if (lead < 0x80) return Decoded{lead, 1};
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    const auto length = static_cast<std::size_t>(platform::utf8SequenceLength(lead));
     if (length == 0 || lead > 0xF4 || utf8.size() < length) return std::nullopt;
     char32_t character = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {
         if (!continuesCharacter(utf8[i])) return std::nullopt;
         character = (character << 6) | (static_cast<std::uint8_t>(utf8[i]) & 0x3F);
     }
-    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (character < smallest[length] || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
-        return std::nullopt;
+    if (!platform::wellFormedUtf8(character, static_cast<int>(length))) return std::nullopt;
     return Decoded{character, length};
 }
 
